@@ -1,0 +1,120 @@
+// CThread: see Thread.h.
+#include "Thread.h"
+
+#include <mmsystem.h>
+#include <process.h>
+
+CThread::CThread() {
+  m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  m_finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  m_wakeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  InitializeCriticalSection(&m_stateLock);
+  InitializeCriticalSection(&m_workLock);
+  timeBeginPeriod(1);
+}
+
+CThread::~CThread() {
+  timeEndPeriod(1);
+  DeleteCriticalSection(&m_workLock);
+  DeleteCriticalSection(&m_stateLock);
+  CloseHandle(m_stopEvent);
+  CloseHandle(m_finishedEvent);
+  CloseHandle(m_wakeEvent);
+  if (m_hThread) CloseHandle(m_hThread);
+}
+
+bool CThread::Create() {
+  if (m_state != THREAD_STATE_NONE && m_state != THREAD_STATE_FINISHED) return false;
+  unsigned id = 0;
+  uintptr_t handle = _beginthreadex(nullptr, 0, &CThread::ThreadProc, this, CREATE_SUSPENDED, &id);
+  if (handle == 0) return false;
+  if (m_hThread) CloseHandle(m_hThread);
+  m_hThread = reinterpret_cast<HANDLE>(handle);
+  m_threadId = id;
+  ResetEvent(m_finishedEvent);
+  m_state = THREAD_STATE_SUSPENDED;
+  return true;
+}
+
+unsigned __stdcall CThread::ThreadProc(void* worker) {
+  CThread* self = static_cast<CThread*>(worker);
+  self->m_state = THREAD_STATE_RUNNING;
+  int32_t result = self->Run();
+  self->m_state = THREAD_STATE_FINISHED;
+  SetEvent(self->m_finishedEvent);
+  return static_cast<unsigned>(result);
+}
+
+int32_t CThread::Run() {
+  m_result = 0;
+  {
+    CCVNCriticalSection state(&m_stateLock);
+    if (m_stopRequested) return m_result;
+  }
+  if (!OnStart()) return m_result;
+
+  HANDLE events[2] = {m_stopEvent, m_wakeEvent};
+  for (;;) {
+    WaitForMultipleObjects(2, events, FALSE, m_periodMs);
+    {
+      CCVNCriticalSection state(&m_stateLock);
+      if (m_stopRequested) break;
+    }
+    // A Suspend may have frozen the thread right here, after the test above; a Stop
+    // resumes it with the flag set. Re-testing under the work lock (which Suspend
+    // holds while it freezes the thread) keeps that stop from being followed by a
+    // tick. The flag is volatile and read without m_stateLock, which would invert
+    // the lock order.
+    CCVNCriticalSection work(&m_workLock);
+    if (m_stopRequested) break;
+    m_result = Tick();
+    if (m_result == -1) break;
+  }
+  OnStop();
+  return m_result;
+}
+
+void CThread::Start() {
+  CCVNCriticalSection state(&m_stateLock);
+  if (m_state != THREAD_STATE_SUSPENDED) return;
+  ResetEvent(m_stopEvent);
+  m_stopRequested = false;
+  if (ResumeThread(m_hThread) != static_cast<DWORD>(-1)) m_state = THREAD_STATE_RUNNING;
+}
+
+void CThread::Stop() {
+  CCVNCriticalSection state(&m_stateLock);
+  if (m_state != THREAD_STATE_SUSPENDED && m_state != THREAD_STATE_RUNNING) return;
+  m_stopRequested = true;
+  SetEvent(m_stopEvent);
+  if (m_state == THREAD_STATE_SUSPENDED) {
+    if (ResumeThread(m_hThread) != static_cast<DWORD>(-1)) m_state = THREAD_STATE_RUNNING;
+  }
+}
+
+void CThread::Suspend() {
+  CCVNCriticalSection state(&m_stateLock);
+  if (m_state != THREAD_STATE_RUNNING) return;
+  CCVNCriticalSection work(&m_workLock);
+  if (SuspendThread(m_hThread) != static_cast<DWORD>(-1)) m_state = THREAD_STATE_SUSPENDED;
+}
+
+void CThread::RequestStopForDestruction() {
+  if (m_state == THREAD_STATE_SUSPENDED || m_state == THREAD_STATE_RUNNING) Stop();
+}
+
+void CThread::WaitUntilFinished() {
+  if (m_state != THREAD_STATE_NONE) WaitForSingleObject(m_finishedEvent, INFINITE);
+}
+
+void ListenerMapAdd(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window) {
+  CCVNCriticalSection guard(&lock);
+  ++listeners[window];
+}
+
+void ListenerMapRemove(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window) {
+  CCVNCriticalSection guard(&lock);
+  auto it = listeners.find(window);
+  if (it == listeners.end()) return;
+  if (--it->second <= 0) listeners.erase(it);
+}

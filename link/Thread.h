@@ -1,0 +1,96 @@
+// CThread: base of every periodic worker (discovery, profile run, game controller),
+// and CCVNCriticalSection, the scoped lock guard every Tick holds.
+//
+// A worker owns one thread, created suspended by Create(); the owner's thread (a UI
+// thread) starts, suspends, stops and destroys it; the worker's own thread runs
+// ThreadProc, Run and every Tick. After Stop no further tick runs, also for a worker
+// that was suspended: Run re-tests the stop flag after it has taken m_workLock, and
+// Suspend holds m_workLock while it freezes the thread, so a worker resumed by Stop
+// always passes that test before it could tick.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+
+enum ThreadState : int32_t {
+  THREAD_STATE_NONE = 0,       // no thread (never created, or creation failed)
+  THREAD_STATE_SUSPENDED = 1,  // created suspended, or suspended again
+  THREAD_STATE_RUNNING = 2,    // started, or running on its own entry
+  THREAD_STATE_FINISHED = 3,   // Run has returned
+};
+
+// Scoped guard: enters the section on construction, may leave early, leaves on
+// destruction if still held. The section is not owned.
+class CCVNCriticalSection {
+ public:
+  explicit CCVNCriticalSection(CRITICAL_SECTION* section) : m_section(section), m_locked(true) {
+    EnterCriticalSection(m_section);
+  }
+  virtual ~CCVNCriticalSection() {
+    if (m_locked) LeaveCriticalSection(m_section);
+  }
+  void Unlock() {
+    if (m_locked) {
+      m_locked = false;
+      LeaveCriticalSection(m_section);
+    }
+  }
+  CCVNCriticalSection(const CCVNCriticalSection&) = delete;
+  CCVNCriticalSection& operator=(const CCVNCriticalSection&) = delete;
+
+ private:
+  CRITICAL_SECTION* m_section;
+  bool m_locked;
+};
+
+class CThread {
+ public:
+  CThread();
+  virtual ~CThread();
+
+  virtual int32_t Run();
+  virtual int32_t Tick() { return 0; }  // -1 ends the loop
+  virtual bool OnStart() { return true; }
+  virtual bool OnStop() { return true; }
+  virtual void Hook(int32_t) {}
+  virtual void Start();
+  virtual void Stop();
+  virtual void Suspend();
+
+  // Called by each derived constructor once its own members exist.
+  bool Create();
+
+  CThread(const CThread&) = delete;
+  CThread& operator=(const CThread&) = delete;
+
+  HANDLE m_hThread = nullptr;
+  uint32_t m_threadId = 0;
+  volatile bool m_stopRequested = false;  // written under m_stateLock
+  volatile ThreadState m_state = THREAD_STATE_NONE;
+  int32_t m_result = 0;
+  HANDLE m_stopEvent;
+  HANDLE m_finishedEvent;
+  HANDLE m_wakeEvent;
+  CRITICAL_SECTION m_stateLock;
+  CRITICAL_SECTION m_workLock;
+  uint32_t m_periodMs = 500;
+
+ protected:
+  // The stop protocol every derived destructor runs first: request the stop (a
+  // suspended worker before it is resumed), then wait for the thread to finish.
+  // Split so that the discovery task can close its socket in between.
+  void RequestStopForDestruction();
+  void WaitUntilFinished();
+
+ private:
+  static unsigned __stdcall ThreadProc(void* worker);
+};
+
+// Window registrations of a task: window -> count (at least 1 while present).
+using ListenerMap = std::map<HWND, int32_t>;
+
+// AddListener / RemoveListener as every task class implements them.
+void ListenerMapAdd(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window);
+void ListenerMapRemove(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window);
