@@ -223,6 +223,7 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                    \
     typedef theClass ThisClass;                                        \
     typedef baseClass TheBaseClass;                                    \
+    static_assert(sizeof(ThisClass) > 0, "");                          \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                        \
       {0, 0, 0, 0, nullptr}};                                                    \
@@ -548,8 +549,8 @@ class CFileDialog : public CDialog {
 
  private:
   BOOL m_bOpenFileDialog;
-  CString m_strDefExt;
-  CString m_strFilter;  // with NULs in place of '|'
+  std::wstring m_defExt;
+  std::wstring m_filter;  // with NULs in place of '|'
   wchar_t m_szFileName[MAX_PATH * 4];
 };
 
@@ -600,6 +601,7 @@ class CWinApp : public CCmdTarget {
  private:
   HKEY OpenSectionKey(LPCWSTR section, bool create);
   CString m_appName, m_exeName, m_registryKey, m_profileName;
+  int m_quitCode = 0;  // wParam of the WM_QUIT that ended Run
 };
 
 CWinApp* AfxGetApp();         // null without an application object

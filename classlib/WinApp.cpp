@@ -1,0 +1,188 @@
+// CWinApp and the process-wide functions of our class-library layer
+// (ClassLibrary.h): the application object, its names and settings, the instance
+// and resource handles, AfxWinInit and AfxWinMain. UI thread.
+#include "ClassLibrary.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace {
+
+CWinApp* g_app = nullptr;  // the application object, when there is one
+HINSTANCE g_instance = nullptr;
+HINSTANCE g_resources = nullptr;
+
+// The program file's name without folder and extension ("TavroProfileEditor").
+CString ProgramName() {
+  wchar_t path[MAX_PATH * 4] = {};
+  GetModuleFileNameW(nullptr, path, _countof(path));
+  std::wstring name(path);
+  size_t slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  size_t dot = name.rfind(L'.');
+  if (dot != std::wstring::npos) name.erase(dot);
+  return CString(name.c_str());
+}
+
+}  // namespace
+
+CWinApp::CWinApp(LPCWSTR appName) {
+  g_app = this;
+  m_exeName = ProgramName();
+  m_appName = appName ? CString(appName) : m_exeName;
+  m_pszExeName = m_exeName;
+  m_pszAppName = m_appName;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::SetCurrentHandles(HINSTANCE instance, LPWSTR cmdLine, int cmdShow) {
+  m_hInstance = instance;
+  m_lpCmdLine = cmdLine;
+  m_nCmdShow = cmdShow;
+}
+
+BOOL CWinApp::InitInstance() {
+  if (m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART)
+    RegisterApplicationRestart(nullptr, 0);
+  return TRUE;
+}
+
+int CWinApp::ExitInstance() { return m_quitCode; }
+
+int CWinApp::Run() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  m_quitCode = static_cast<int>(msg.wParam);
+  return ExitInstance();
+}
+
+HICON CWinApp::LoadIcon(UINT resourceId) const {
+  return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(resourceId));
+}
+
+// ---------------------------------------------------------------------------------
+// Settings: HKCU\Software\<registry key>\<application name>\<section>\<entry>
+
+void CWinApp::SetRegistryKey(LPCWSTR registryKey) {
+  m_registryKey = registryKey ? registryKey : L"";
+  m_profileName = m_appName;
+  m_pszRegistryKey = m_registryKey;
+  m_pszProfileName = m_profileName;
+}
+
+HKEY CWinApp::OpenSectionKey(LPCWSTR section, bool create) {
+  if (!m_pszRegistryKey || !section) return nullptr;
+  CString path = CString(L"Software\\") + m_registryKey + L"\\" + m_profileName + L"\\" + section;
+  HKEY key = nullptr;
+  LONG status = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0,
+                                         KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+                       : RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key);
+  return status == ERROR_SUCCESS ? key : nullptr;
+}
+
+CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
+  CString value(defaultValue);
+  HKEY key = OpenSectionKey(section, false);
+  if (!key) return value;
+  DWORD type = 0, bytes = 0;
+  if (RegQueryValueExW(key, entry, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    CString stored;
+    int chars = static_cast<int>(bytes / sizeof(wchar_t));
+    if (RegQueryValueExW(key, entry, nullptr, &type,
+                         reinterpret_cast<BYTE*>(stored.GetBuffer(chars)), &bytes) == ERROR_SUCCESS) {
+      stored.ReleaseBuffer();  // up to the first NUL; a stored terminator is optional
+      value = stored;
+    }
+  }
+  RegCloseKey(key);
+  return value;
+}
+
+UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue) {
+  UINT value = static_cast<UINT>(defaultValue);
+  HKEY key = OpenSectionKey(section, false);
+  if (!key) return value;
+  DWORD type = 0, stored = 0, bytes = sizeof(stored);
+  if (RegQueryValueExW(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &bytes) ==
+          ERROR_SUCCESS &&
+      type == REG_DWORD && bytes == sizeof(stored))
+    value = stored;
+  RegCloseKey(key);
+  return value;
+}
+
+BOOL CWinApp::WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
+  if (!entry) {
+    // No entry: the whole section goes.
+    if (!m_pszRegistryKey || !section) return FALSE;
+    CString path = CString(L"Software\\") + m_registryKey + L"\\" + m_profileName + L"\\" + section;
+    LONG status = RegDeleteKeyW(HKEY_CURRENT_USER, path);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+  }
+  HKEY key = OpenSectionKey(section, true);
+  if (!key) return FALSE;
+  LONG status;
+  if (!value) {
+    status = RegDeleteValueW(key, entry);
+    if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
+  } else {
+    DWORD bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t));
+    status = RegSetValueExW(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
+  }
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
+  HKEY key = OpenSectionKey(section, true);
+  if (!key) return FALSE;
+  DWORD stored = static_cast<DWORD>(value);
+  LONG status = RegSetValueExW(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored),
+                               sizeof(stored));
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------------
+// Process-wide functions
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+LPCWSTR AfxGetAppName() {
+  if (g_app) return g_app->m_pszAppName;
+  static const CString name = ProgramName();
+  return name;
+}
+
+HINSTANCE AfxGetInstanceHandle() { return g_instance ? g_instance : GetModuleHandleW(nullptr); }
+
+HINSTANCE AfxGetResourceHandle() { return g_resources ? g_resources : AfxGetInstanceHandle(); }
+
+void AfxSetResourceHandle(HINSTANCE instance) { g_resources = instance; }
+
+BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow) {
+  g_instance = instance;
+  g_resources = instance;
+  if (g_app) g_app->SetCurrentHandles(AfxGetInstanceHandle(), cmdLine, cmdShow);
+  return TRUE;
+}
+
+int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !AfxWinInit(instance, prevInstance, cmdLine, cmdShow)) return -1;
+  // m_pMainWnd may name a dialog object that InitInstance has already destroyed, so
+  // nothing here touches it afterwards.
+  if (!app->InitInstance()) return app->ExitInstance();
+  return app->Run();
+}
