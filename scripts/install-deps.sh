@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake make g++ googletest
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine wine64 xvfb xauth x11-utils imagemagick iproute2 procps psmisc)
+          wine wine64 xvfb xauth x11-utils imagemagick iproute2 procps psmisc
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
