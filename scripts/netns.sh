@@ -1,0 +1,248 @@
+# Network-namespace test bed: the only place where anything of ours may broadcast.
+# Source it from bash (as root), then:
+#
+#   netns_up              create the bed (below); exports the NETNS_* variables
+#   netns_down            remove everything netns_up made; idempotent, safe in a trap
+#   netns_down_id <id>    the same for the bed of run <id> made by another (dead) shell
+#   netns_pc <cmd...>     run a command in the "pc" namespace (DISPLAY, WINEPREFIX set)
+#   netns_lan <cmd...>    run a command in the "lan" namespace
+#   netns_wine <exe> [args...]
+#                         run a Windows program under Wine in pc, stdin from /dev/null;
+#                         returns the program's exit code
+#   sim_start [options...]
+#                         start tavro-simulator in lan with discovery and its control
+#                         socket (--discovery --control-port $NETNS_SIM_CONTROL_PORT) plus
+#                         the given options; returns once it answers "count"
+#   sim_control <command...>
+#                         one control command (see simulator/Discovery.h: count, mode,
+#                         name, log, clear, reset); prints the reply line; status 1 if
+#                         the reply is not "ok..."
+#   sim_stop              stop the simulator started by sim_start
+#
+# The bed: two namespaces, "pc" and "lan", joined by one veth pair and nothing else.
+#   pc : tvb-pc0  $NETNS_PC_IP/24, default route via lan, so 255.255.255.255 goes to lan
+#   lan: tvb-lan0 $NETNS_LAN_IP/24; every address of $NETNS_CONTROLLER_NET.0/24 is local
+#        to lan (controllers at $NETNS_CONTROLLER_NET.11, .12, ...), routed from pc
+# Interfaces are created inside the namespaces (never in the machine's own), all named
+# "tvb...": the simulator's discovery and our Windows network tests refuse to run where
+# any other interface than loopback exists. Namespace names carry the run's id
+# (NETNS_ID, default $$), so several runs coexist.
+#
+# Exported after netns_up:
+#   NETNS_PC, NETNS_LAN          namespace names
+#   NETNS_PC_IP, NETNS_LAN_IP    10.213.0.1, 10.213.0.2
+#   NETNS_CONTROLLER_NET         10.213.1
+#   NETNS_SIM_CONTROL_PORT       7324
+#   TAVRO_SIM_CONTROL            $NETNS_LAN_IP:7324, for programs in pc (over the veth)
+#   TAVRO_NETNS                  1 (the Windows network tests refuse to run without it)
+#   NETNS_RUN                    /tmp/tvb-netns-<id>, this run's folder (sim.log, xvfb.log)
+#   NETNS_WIN_BIN, NETNS_HOST_BIN  $TAVRO_BUILD/win/bin and $TAVRO_BUILD/host/bin
+#   DISPLAY                      Xvfb started inside pc, or $NETNS_DISPLAY when given
+#                                (an X server reachable through /tmp/.X11-unix)
+#   WINEPREFIX                   a private copy (overlay) of the bed's template prefix
+# Inputs (optional): TAVRO_BUILD (default <root>/build), NETNS_SIMULATOR (default
+# $TAVRO_BUILD/host/bin/tavro-simulator), NETNS_WINE_TEMPLATE (default
+# $TAVRO_BUILD/win/wineprefix-netns; prepared once, ~1 min, then reused), NETNS_DISPLAY.
+#
+# Example:
+#   . scripts/netns.sh; trap netns_down EXIT; netns_up
+#   sim_start --controllers 3
+#   netns_wine build/win/bin/some_test.exe
+
+NETNS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+NETNS_PC_IP=10.213.0.1
+NETNS_LAN_IP=10.213.0.2
+NETNS_CONTROLLER_NET=10.213.1
+NETNS_SIM_CONTROL_PORT=7324
+
+_netns_log() { echo "netns: $*" >&2; }
+
+netns_pc() { ip netns exec "$NETNS_PC" "$@"; }
+netns_lan() { ip netns exec "$NETNS_LAN" "$@"; }
+
+netns_wine() {
+  local exe=$1; shift
+  netns_pc env WINEDEBUG="${WINEDEBUG:--all}" wine "$exe" "$@" </dev/null
+}
+
+# Only lo and our own interfaces may exist in a namespace of the bed.
+_netns_check_isolated() {
+  local ns=$1 name
+  for name in $(ip -n "$ns" -o link show | awk -F': ' '{print $2}' | cut -d@ -f1); do
+    case $name in
+      lo|tvb*) ;;
+      *) _netns_log "unexpected interface $name in $ns"; return 1 ;;
+    esac
+  done
+}
+
+_netns_free_display() {
+  local n
+  for n in $(seq 200 299); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
+  done
+  return 1
+}
+
+# The template prefix, prepared once (inside pc, so not even Wine's start-up sees the
+# machine's network) under a lock, so that parallel runs wait for one preparation.
+_netns_prepare_template() {
+  local template=$1
+  mkdir -p "$(dirname "$template")"
+  (
+    flock -w 300 9 || { _netns_log "timed out waiting for $template.lock"; exit 1; }
+    [ -f "$template/.tavro-ready" ] && exit 0
+    _netns_log "preparing Wine prefix $template (once)"
+    rm -rf "$template"
+    mkdir -p "$template"
+    netns_pc env WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+      wineboot -i </dev/null >/dev/null 2>&1
+    netns_pc env WINEPREFIX="$template" wineserver -w
+    cp /usr/share/wine/fonts/{tahoma.ttf,tahomabd.ttf,marlett.ttf} \
+       "$template/drive_c/windows/Fonts/" 2>/dev/null || true
+    netns_pc env WINEPREFIX="$template" WINEDEBUG=-all \
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+      </dev/null >/dev/null 2>&1
+    netns_pc env WINEPREFIX="$template" wineserver -w
+    touch "$template/.tavro-ready"
+  ) 9>"$template.lock"
+}
+
+netns_up() {
+  [ "$(id -u)" = 0 ] || { _netns_log "needs root"; return 1; }
+  local id=${NETNS_ID:-$$}
+  local build=${TAVRO_BUILD:-$NETNS_ROOT/build}
+  export NETNS_PC="tvb-pc-$id" NETNS_LAN="tvb-lan-$id"
+  export NETNS_PC_IP NETNS_LAN_IP NETNS_CONTROLLER_NET NETNS_SIM_CONTROL_PORT
+  export TAVRO_SIM_CONTROL="$NETNS_LAN_IP:$NETNS_SIM_CONTROL_PORT" TAVRO_NETNS=1
+  export NETNS_SIMULATOR=${NETNS_SIMULATOR:-$build/host/bin/tavro-simulator}
+  local template=${NETNS_WINE_TEMPLATE:-$build/win/wineprefix-netns}
+  export NETNS_WIN_BIN=$build/win/bin NETNS_HOST_BIN=$build/host/bin
+
+  # Namespaces and the veth pair, made inside pc with its peer moved straight to lan.
+  ip netns add "$NETNS_PC" || return 1
+  ip netns add "$NETNS_LAN" || { ip netns del "$NETNS_PC"; return 1; }
+  ip -n "$NETNS_PC" link add tvb-pc0 type veth peer name tvb-lan0 netns "$NETNS_LAN" || return 1
+  ip -n "$NETNS_PC" link set lo up
+  ip -n "$NETNS_LAN" link set lo up
+  ip -n "$NETNS_PC" addr add "$NETNS_PC_IP/24" dev tvb-pc0
+  ip -n "$NETNS_LAN" addr add "$NETNS_LAN_IP/24" dev tvb-lan0
+  ip -n "$NETNS_PC" link set tvb-pc0 up
+  ip -n "$NETNS_LAN" link set tvb-lan0 up
+  ip -n "$NETNS_PC" route add default via "$NETNS_LAN_IP" dev tvb-pc0
+  ip -n "$NETNS_LAN" route add local "$NETNS_CONTROLLER_NET.0/24" dev lo
+  _netns_check_isolated "$NETNS_PC" && _netns_check_isolated "$NETNS_LAN" || return 1
+
+  export NETNS_RUN=/tmp/tvb-netns-$id
+  mkdir "$NETNS_RUN" || return 1
+
+  # Display: the caller's, or an Xvfb of our own inside pc.
+  NETNS_XVFB_PID=
+  if [ -n "${NETNS_DISPLAY:-}" ]; then
+    export DISPLAY=$NETNS_DISPLAY
+  else
+    local n; n=$(_netns_free_display) || { _netns_log "no free X display"; return 1; }
+    ip netns exec "$NETNS_PC" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp \
+      >"$NETNS_RUN/xvfb.log" 2>&1 &
+    NETNS_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 50); do netns_pc xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+
+  # Wine: a private prefix per run (an overlay over the template), so that this run
+  # has a Wine server of its own, inside pc, which creates the sockets.
+  _netns_prepare_template "$template" || return 1
+  mkdir -p "$NETNS_RUN/upper" "$NETNS_RUN/work" "$NETNS_RUN/prefix"
+  mount -t overlay overlay \
+    -o "lowerdir=$template,upperdir=$NETNS_RUN/upper,workdir=$NETNS_RUN/work" \
+    "$NETNS_RUN/prefix" || return 1
+  export NETNS_OVERLAY=$NETNS_RUN/prefix
+  export WINEPREFIX=$NETNS_RUN/prefix WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # Start the server and its services detached, so no helper inherits a caller's pipes.
+  netns_pc wineserver -p60 </dev/null >/dev/null 2>&1
+  netns_pc wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+netns_down() {
+  [ -n "${NETNS_PC:-}" ] || return 0
+  sim_stop
+  if [ -n "${NETNS_OVERLAY:-}" ] && mountpoint -q "$NETNS_OVERLAY"; then
+    netns_pc env WINEPREFIX="$NETNS_OVERLAY" wineserver -k >/dev/null 2>&1 || true
+  fi
+  # Whatever still runs in our namespaces was started by this bed: end it by id.
+  local ns pid i
+  for ns in "$NETNS_PC" "$NETNS_LAN"; do
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
+  done
+  for i in $(seq 30); do
+    [ -z "$(ip netns pids "$NETNS_PC" 2>/dev/null)$(ip netns pids "$NETNS_LAN" 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  for ns in "$NETNS_PC" "$NETNS_LAN"; do
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
+  done
+  if [ -n "${NETNS_XVFB_PID:-}" ]; then
+    wait "$NETNS_XVFB_PID" 2>/dev/null || true
+    NETNS_XVFB_PID=
+  fi
+  if [ -n "${NETNS_OVERLAY:-}" ]; then
+    for i in $(seq 20); do umount "$NETNS_OVERLAY" 2>/dev/null && break; sleep 0.1; done
+    mountpoint -q "$NETNS_OVERLAY" && umount -l "$NETNS_OVERLAY"
+    NETNS_OVERLAY=
+  fi
+  ip netns del "$NETNS_PC" 2>/dev/null || true
+  ip netns del "$NETNS_LAN" 2>/dev/null || true
+  if [ -n "${NETNS_RUN:-}" ] && [ -z "${NETNS_KEEP_RUN:-}" ]; then rm -rf "$NETNS_RUN"; fi
+  NETNS_PC= NETNS_LAN= NETNS_RUN=
+}
+
+# netns_down for the bed of run <id> made by another shell (e.g. one that was killed).
+netns_down_id() {
+  local id=$1
+  NETNS_PC="tvb-pc-$id" NETNS_LAN="tvb-lan-$id" NETNS_RUN="/tmp/tvb-netns-$id"
+  NETNS_OVERLAY="$NETNS_RUN/prefix" NETNS_SIM_PID= NETNS_XVFB_PID=
+  [ -d "$NETNS_RUN" ] || NETNS_RUN=
+  netns_down
+}
+
+sim_start() {
+  [ -x "$NETNS_SIMULATOR" ] || { _netns_log "no simulator at $NETNS_SIMULATOR"; return 1; }
+  sim_stop
+  # Started without a wrapper shell, so that $! is the simulator itself.
+  ip netns exec "$NETNS_LAN" "$NETNS_SIMULATOR" --discovery \
+    --control-port "$NETNS_SIM_CONTROL_PORT" "$@" </dev/null >>"$NETNS_RUN/sim.log" 2>&1 &
+  NETNS_SIM_PID=$!
+  local i
+  for i in $(seq 50); do
+    sim_control count >/dev/null 2>&1 && return 0
+    kill -0 "$NETNS_SIM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  _netns_log "simulator did not start:"; cat "$NETNS_RUN/sim.log" >&2
+  sim_stop
+  return 1
+}
+
+sim_control() {
+  local reply
+  reply=$(netns_lan bash -c '
+    exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
+    printf "%s\n" "$2" >&3
+    IFS= read -r -t 5 line <&3 || exit 1
+    printf "%s\n" "$line"' _ "$NETNS_SIM_CONTROL_PORT" "$*") || return 1
+  printf '%s\n' "$reply"
+  [[ $reply == ok* ]]
+}
+
+sim_stop() {
+  if [ -n "${NETNS_SIM_PID:-}" ]; then
+    kill "$NETNS_SIM_PID" 2>/dev/null || true
+    local i
+    for i in $(seq 30); do kill -0 "$NETNS_SIM_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$NETNS_SIM_PID" 2>/dev/null || true
+    wait "$NETNS_SIM_PID" 2>/dev/null || true
+    NETNS_SIM_PID=
+  fi
+}
