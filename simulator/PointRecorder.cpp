@@ -1,0 +1,49 @@
+// The simulator's point record: see PointRecorder.h.
+#include "PointRecorder.h"
+
+#include "LinkProtocol.h"
+
+#include <cerrno>
+#include <cstring>
+
+std::string FormatPointRecord(const PointRecord& record) {
+  char head[160];
+  std::snprintf(head, sizeof head, "%llu %.3f %s %d %d %d",
+                static_cast<unsigned long long>(record.number), record.timeMs,
+                FormatLinkAddress(record.address).c_str(), record.file, record.index, record.count);
+  std::string line = head;
+  for (float value : record.pose) {
+    char number[32];
+    std::snprintf(number, sizeof number, " %.9g", value);
+    line += number;
+  }
+  line += ' ';
+  for (size_t i = 0; i < record.writes.size(); ++i) {
+    if (i > 0) line += ',';
+    line += std::to_string(record.writes[i]);
+  }
+  if (record.writes.empty()) line += '-';
+  return line;
+}
+
+PointRecorder::~PointRecorder() {
+  if (m_file) std::fclose(m_file);
+}
+
+bool PointRecorder::Open(const std::string& path, std::string* error) {
+  m_file = std::fopen(path.c_str(), "w");
+  if (!m_file) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fputs("# n time_ms address file index count x y z yaw pitch roll writes\n", m_file);
+  std::fflush(m_file);
+  return true;
+}
+
+void PointRecorder::Record(const PointRecord& record) {
+  if (!m_file) return;
+  std::fputs(FormatPointRecord(record).c_str(), m_file);
+  std::fputc('\n', m_file);
+  std::fflush(m_file);
+}
