@@ -385,3 +385,65 @@ bool ParseIPv4(const std::string& text, uint32_t* address) {
   *address = ntohl(parsed.s_addr);
   return true;
 }
+
+const char* const DISCOVERY_USAGE =
+    "       [--discovery [--control-port N]]  (only inside the test bed's namespaces)\n";
+
+bool ParseDiscoveryOptions(std::vector<std::string>* args, DiscoveryOptions* options,
+                           std::string* error) {
+  std::vector<std::string> others;
+  for (size_t i = 0; i < args->size(); ++i) {
+    const std::string& arg = (*args)[i];
+    if (arg == "--discovery") {
+      options->enabled = true;
+    } else if (arg == "--control-port") {
+      const std::string value = i + 1 < args->size() ? (*args)[++i] : std::string();
+      char* end = nullptr;
+      unsigned long port = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || port < 1 || port > 65535) {
+        *error = "--control-port: bad value '" + value + "'";
+        return false;
+      }
+      options->controlPort = static_cast<uint16_t>(port);
+    } else {
+      others.push_back(arg);
+    }
+  }
+  if (options->controlPort != 0 && !options->enabled) {
+    *error = "--control-port needs --discovery";
+    return false;
+  }
+  *args = others;
+  return true;
+}
+
+std::vector<DiscoveryIdentity> DiscoveryIdentities(const std::vector<ControllerConfig>& configs) {
+  std::vector<DiscoveryIdentity> identities;
+  for (const ControllerConfig& config : configs) {
+    DiscoveryIdentity id;
+    id.linkType = config.model;
+    id.mac = config.mac;
+    id.partNumber = config.partNumber;
+    id.name = config.name;
+    id.ipAddress = config.ipAddress;
+    id.subnetMask = config.subnetMask;
+    id.gateway = config.gateway;
+    id.ipMode = config.ipMode;
+    identities.push_back(id);
+  }
+  return identities;
+}
+
+std::unique_ptr<DiscoveryResponder> StartDiscovery(const DiscoveryOptions& options,
+                                                   const std::vector<ControllerConfig>& configs,
+                                                   std::string* error) {
+  std::string offending;
+  if (!DiscoveryNamespaceIsSafe(&offending)) {
+    *error = "--discovery answers broadcasts and runs only inside the test bed's network "
+             "namespaces (scripts/netns.sh); this one has interface " + offending;
+    return nullptr;
+  }
+  auto responder = std::make_unique<DiscoveryResponder>(DiscoveryIdentities(configs));
+  if (!responder->Start(options.controlPort, error)) return nullptr;
+  return responder;
+}

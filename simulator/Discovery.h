@@ -22,9 +22,11 @@
 // unless the process runs in a test-bed network namespace (see DiscoveryNamespaceIsSafe).
 #pragma once
 
+#include "ControllerConfig.h"
 #include "DiscoveryProtocol.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -89,6 +91,30 @@ class DiscoveryResponder {
 // True when every network interface of this process's namespace, except loopback,
 // is one of the test bed's (named "tvb..."): answering broadcasts is safe there.
 bool DiscoveryNamespaceIsSafe(std::string* offending);
+
+// Command-line options of discovery, taken by main from the arguments the other
+// options left over:
+//   --discovery          answer discovery for every configured controller
+//   --control-port N     the control socket's TCP port (default: none)
+struct DiscoveryOptions {
+  bool enabled = false;
+  uint16_t controlPort = 0;
+};
+extern const char* const DISCOVERY_USAGE;
+
+// Takes the discovery options out of *args, leaving the others; false with *error on
+// a malformed value.
+bool ParseDiscoveryOptions(std::vector<std::string>* args, DiscoveryOptions* options,
+                           std::string* error);
+
+// What each configured controller reports.
+std::vector<DiscoveryIdentity> DiscoveryIdentities(const std::vector<ControllerConfig>& configs);
+
+// A started responder for these controllers; null with *error when discovery is
+// refused here (not in the test bed) or its sockets cannot be opened.
+std::unique_ptr<DiscoveryResponder> StartDiscovery(const DiscoveryOptions& options,
+                                                   const std::vector<ControllerConfig>& configs,
+                                                   std::string* error);
 
 // "02:00:5e:00:00:01" -> MAC; false on any other form.
 bool ParseMacAddress(const std::string& text, MacAddress* mac);

@@ -3,6 +3,7 @@
 // platform registers of each controller (Controller.h). Native Linux program; one
 // thread runs the socket loop until SIGINT or SIGTERM. Options: Options.h.
 #include "Controller.h"
+#include "Discovery.h"
 #include "LinkTransport.h"
 #include "Options.h"
 #include "PointRecorder.h"
@@ -43,7 +44,14 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(SIMULATOR_USAGE, stdout);
+    std::fputs(DISCOVERY_USAGE, stdout);
     return 0;
+  }
+  DiscoveryOptions discoveryOptions;
+  if (!ParseDiscoveryOptions(&rest, &discoveryOptions, &error)) {
+    std::fprintf(stderr, "tavro-simulator: %s\n%s%s", error.c_str(), SIMULATOR_USAGE,
+                 DISCOVERY_USAGE);
+    return 2;
   }
   if (!rest.empty()) {
     std::fprintf(stderr, "tavro-simulator: unknown argument '%s'\n%s", rest[0].c_str(),
@@ -64,6 +72,16 @@ int main(int argc, char** argv) {
     controllers.push_back(std::make_unique<Controller>(config, &recorder));
     transports.push_back(std::make_unique<LinkTransport>(*controllers.back()));
     if (!transports.back()->Open(config.ipAddress, LINK_CONTROLLER_PORT, &error)) {
+      std::fprintf(stderr, "tavro-simulator: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  // Discovery answers for every controller, on its own thread.
+  std::unique_ptr<DiscoveryResponder> discovery;
+  if (discoveryOptions.enabled) {
+    discovery = StartDiscovery(discoveryOptions, options.controllers, &error);
+    if (!discovery) {
       std::fprintf(stderr, "tavro-simulator: %s\n", error.c_str());
       return 1;
     }
