@@ -44,6 +44,10 @@
 # $TAVRO_BUILD/host/bin/tavro-simulator), NETNS_WINE_TEMPLATE (default
 # $TAVRO_BUILD/win/wineprefix-netns; prepared once, ~1 min, then reused), NETNS_DISPLAY.
 #
+# Windows tests that broadcast guard themselves with link/tests/discovery_netns_guard.h
+# (InDiscoveryTestBed: skip unless TAVRO_NETNS=1 and every adapter is a "tvb..." one),
+# and are labelled "netns" in ctest, so that plain ctest runs leave them out.
+#
 # Example:
 #   . scripts/netns.sh; trap netns_down EXIT; netns_up
 #   sim_start --controllers 3

@@ -24,3 +24,14 @@ endif()
 if(NOT WIN32)
   add_subdirectory(${CMAKE_CURRENT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
 endif()
+if(WIN32)
+  # Network tests: only inside the namespaces of scripts/netns.sh (tests/netns/discovery_*.sh).
+  tavro_add_test(NAME discovery_adapters_netns_test
+                 SOURCES ${_discovery_tests}/discovery_adapters_netns_test.cpp
+                 LIBS tavro_link LABELS netns)
+endif()
+if(WIN32)
+  tavro_add_test(NAME discovery_browse_netns_test
+                 SOURCES ${_discovery_tests}/discovery_browse_netns_test.cpp
+                 LIBS tavro_link LABELS netns)
+endif()
