@@ -35,3 +35,8 @@ if(WIN32)
                  SOURCES ${_discovery_tests}/discovery_browse_netns_test.cpp
                  LIBS tavro_link LABELS netns)
 endif()
+if(WIN32)
+  # Benchmark program (prints figures), run by tests/netns/discovery_benchmark.sh.
+  add_executable(discovery_benchmark ${_discovery_tests}/discovery_benchmark.cpp)
+  target_link_libraries(discovery_benchmark PRIVATE tavro_link)
+endif()

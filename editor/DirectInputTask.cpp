@@ -1,0 +1,161 @@
+// DirectInputTask and the DirectInput set-up: see DirectInputTask.h.
+#include "DirectInputTask.h"
+
+#include "VXCLink.h"
+
+#include <chrono>
+#include <string>
+
+IDirectInput8W* g_directInput = nullptr;
+IDirectInputDevice8W* g_joystick = nullptr;
+JoystickPose g_joystickPose;
+
+DirectInputMessageBoxFn g_directInputMessageBox = MessageBoxW;
+DirectInput8CreateFn g_directInput8Create = DirectInput8Create;
+
+namespace {
+
+// Caption like the class library's: the program file's name without its extension.
+std::wstring ProgramName() {
+  wchar_t path[MAX_PATH] = L"";
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const wchar_t* name = path;
+  for (DWORD i = 0; i < length; ++i) {
+    if (path[i] == L'\\' || path[i] == L'/') name = path + i + 1;
+  }
+  std::wstring caption(name);
+  size_t dot = caption.rfind(L'.');
+  if (dot != std::wstring::npos) caption.resize(dot);
+  return caption;
+}
+
+}  // namespace
+
+HRESULT InitDirectInput(HWND window) {
+  HRESULT hr = g_directInput8Create(GetModuleHandleW(nullptr), 0x0800, IID_IDirectInput8W,
+                                    reinterpret_cast<void**>(&g_directInput), nullptr);
+  if (FAILED(hr)) return hr;
+
+  // The preferred joystick of the joystick configuration, if one is set.
+  DIJOYCONFIG preferred = {};
+  preferred.dwSize = sizeof(preferred);
+  JoystickEnumContext context = {&preferred, false};
+  IDirectInputJoyConfig8* joyConfig = nullptr;
+  hr = g_directInput->QueryInterface(IID_IDirectInputJoyConfig8, reinterpret_cast<void**>(&joyConfig));
+  if (FAILED(hr)) return hr;
+  if (SUCCEEDED(joyConfig->GetConfig(0, &preferred, DIJC_GUIDINSTANCE))) context.preferredJoyConfigValid = true;
+  joyConfig->Release();
+
+  hr = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, JoystickEnumProc, &context, DIEDFL_ATTACHEDONLY);
+  if (FAILED(hr)) return hr;
+  if (!g_joystick) {
+    g_directInputMessageBox(nullptr, L"Input device not found.", L"", MB_ICONERROR);
+    return E_FAIL;
+  }
+
+  // States as DIJOYSTATE2, exclusive access also in the background, every axis
+  // reporting -1000 to 1000.
+  hr = g_joystick->SetDataFormat(&c_dfDIJoystick2);
+  if (FAILED(hr)) return hr;
+  hr = g_joystick->SetCooperativeLevel(window, DISCL_EXCLUSIVE | DISCL_BACKGROUND);
+  if (FAILED(hr)) return hr;
+  hr = g_joystick->EnumObjects(AxisRangeEnumProc, window, DIDFT_ALL);
+  if (FAILED(hr)) return hr;
+  return S_OK;
+}
+
+BOOL CALLBACK JoystickEnumProc(const DIDEVICEINSTANCEW* instance, void* context) {
+  const JoystickEnumContext* enumContext = static_cast<const JoystickEnumContext*>(context);
+  // With a preferred joystick configured, no other device is taken, even when the
+  // preferred one is not attached.
+  if (enumContext->preferredJoyConfigValid &&
+      !IsEqualGUID(instance->guidInstance, enumContext->preferredJoyConfig->guidInstance))
+    return DIENUM_CONTINUE;
+  HRESULT hr = g_directInput->CreateDevice(instance->guidInstance, &g_joystick, nullptr);
+  return FAILED(hr) ? DIENUM_CONTINUE : DIENUM_STOP;
+}
+
+BOOL CALLBACK AxisRangeEnumProc(const DIDEVICEOBJECTINSTANCEW* object, void* /*context: ignored*/) {
+  if (object->dwType & DIDFT_AXIS) {
+    DIPROPRANGE range = {};
+    range.diph.dwSize = sizeof(DIPROPRANGE);
+    range.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    range.diph.dwHow = DIPH_BYID;
+    range.diph.dwObj = object->dwType;
+    range.lMin = STICK_AXIS_MIN;
+    range.lMax = STICK_AXIS_MAX;
+    if (FAILED(g_joystick->SetProperty(DIPROP_RANGE, &range.diph))) return DIENUM_STOP;
+  }
+  return DIENUM_CONTINUE;
+}
+
+DirectInputTask::DirectInputTask() {
+  m_periodMs = 5;
+  InitializeCriticalSection(&m_listenerLock);
+  if (!Create())
+    g_directInputMessageBox(nullptr, L"DirectInputTask() - Create() failed.", ProgramName().c_str(), MB_OK);
+}
+
+DirectInputTask::~DirectInputTask() {
+  RequestStopForDestruction();
+  WaitUntilFinished();
+  DeleteCriticalSection(&m_listenerLock);
+}
+
+int32_t DirectInputTask::Tick() {
+  CCVNCriticalSection work(&m_workLock);
+  // The dialog hands over both before it starts the task.
+  if (!m_link || !m_joystick) return 0;
+  const int32_t file = PlatformFile(m_controllerType);
+
+  // A failed poll (also the first one: the set-up does not acquire) means the
+  // device must be acquired again; this tick sends nothing.
+  if (FAILED(m_joystick->Poll())) {
+    Reacquire();
+    return 0;
+  }
+  DIJOYSTATE2 state = {};
+  HRESULT hr = m_joystick->GetDeviceState(sizeof(state), &state);
+  if (FAILED(hr)) return hr;
+
+  // The kept pose moves only in ticks that send a point.
+  VARIANT_BOOL ready = VARIANT_FALSE;
+  hr = m_link->Link()->ReadFlag(file, ELEM_SYNC, 0, &ready);
+  if (FAILED(hr) || ready == VARIANT_FALSE) return 0;
+
+  JoystickAxes axes;
+  axes.lX = state.lX;
+  axes.lY = state.lY;
+  axes.lZ = state.lZ;
+  axes.lRx = state.lRx;
+  axes.lRy = state.lRy;
+  axes.lRz = state.lRz;
+  JoystickStep(g_joystickPose, JoystickTarget(axes));
+
+  // Pose, then the command value; both results are ignored.
+  float sent[6];
+  JoystickPoseToSend(g_joystickPose, sent);
+  m_link->WriteFloats(file, sent);
+  const int32_t command = SYNC_NEW_POINT;
+  m_link->WriteInts(file, ELEM_SYNC, &command);
+
+  ResetEvent(m_wakeEvent);
+  return 0;
+}
+
+void DirectInputTask::Reacquire() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACQUIRE_MAX_MS);
+  for (int attempt = 0; attempt < REACQUIRE_MAX_ATTEMPTS; ++attempt) {
+    if (m_joystick->Acquire() != DIERR_INPUTLOST) return;
+    if (std::chrono::steady_clock::now() >= deadline) return;
+  }
+}
+
+void DirectInputTask::AddListener(HWND window) {
+  ListenerMapAdd(m_listeners, m_listenerLock, window);
+  SetEvent(m_wakeEvent);
+}
+
+void DirectInputTask::RemoveListener(HWND window) {
+  ListenerMapRemove(m_listeners, m_listenerLock, window);
+}

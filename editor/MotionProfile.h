@@ -1,0 +1,96 @@
+// MotionProfile: the editor's document. Up to 15 steps (a duration and a target pose
+// with an interpolation code per axis), the trajectory samples built from them and
+// the path of the .tavro file they were last read from or written to.
+// Used on the dialog's thread; the streaming task only reads m_samples, and only while
+// the dialog leaves the profile alone. The main dialog owns the object (heap).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Interpolation of one axis over one step. Any other character holds the axis at
+// the previous step's target.
+typedef char InterpCode;
+const InterpCode INTERP_SIN = 'S';     // eases out from the previous target
+const InterpCode INTERP_COS = 'C';     // eases in from the previous target
+const InterpCode INTERP_CUBIC = '3';   // follows the axis's periodic cubic spline
+const InterpCode INTERP_LINEAR = 'L';  // straight line from the previous target
+
+// The writer's stand-in for a code that cannot stand as a token in the file (a
+// blank, a control character). No interpolation uses it, so the axis still holds.
+const InterpCode INTERP_HOLD_MARK = '-';
+
+const int MAX_PROFILE_STEPS = 15;
+
+// The trajectory never grows beyond this many samples: 15 steps of 600 s at 20 per
+// second. A longer profile (or a hostile file) is cut there.
+const int32_t MAX_TRAJECTORY_SAMPLES = MAX_PROFILE_STEPS * 600 * 20;
+
+const int PROFILE_TOKEN_SIZE = 80;  // token buffer of the reader, terminator included
+
+struct ProfileStep {
+  int32_t index = 0;                   // position in the profile (as read from a file)
+  float time = 1.0f;                   // duration in seconds
+  float start = 0.0f;                  // sum of the earlier steps' times
+  float x = 0.0f, y = 0.0f, z = 0.0f;  // metres
+  InterpCode xInterp = INTERP_LINEAR, yInterp = INTERP_LINEAR, zInterp = INTERP_LINEAR;
+  float yaw = 0.0f, pitch = 0.0f, roll = 0.0f;  // degrees
+  InterpCode yawInterp = INTERP_LINEAR, pitchInterp = INTERP_LINEAR, rollInterp = INTERP_LINEAR;
+};
+
+// One trajectory point: the six values written to the controller's pose registers.
+struct ProfileSample {
+  float x, y, z, yaw, pitch, roll;
+};
+
+// Periodic cubic spline of one axis through the knots (start, target) of every step.
+// Built and discarded inside BuildTrajectory.
+struct AxisSpline {
+  int32_t count;   // knots, one per step
+  int32_t cursor;  // segment of the last evaluation
+  double knotTime[MAX_PROFILE_STEPS];
+  double segmentLength[MAX_PROFILE_STEPS];
+  double knotValue[MAX_PROFILE_STEPS];
+  double slope[MAX_PROFILE_STEPS];
+  double quadCoeff[MAX_PROFILE_STEPS];
+  double cubicCoeff[MAX_PROFILE_STEPS];
+  double period;
+
+  double Evaluate(double t);
+};
+
+// Sweep limit of the slope iteration. Each sweep at least halves the error, so any
+// profile that converges does so within a few hundred sweeps.
+const int MAX_SPLINE_SWEEPS = 10000;
+
+class MotionProfile {
+ public:
+  MotionProfile();
+  explicit MotionProfile(const char* path);  // 8-bit path; unreadable: no steps
+  ~MotionProfile();
+
+  std::wstring GetPath() const;
+
+  int32_t InsertStep(int32_t position);
+  int32_t RenumberSteps();
+
+  void ReadProfileFile(const char* path);
+  bool WriteProfileFile(const char* path);
+
+  int32_t BuildTrajectory();
+  // 0 when fitted; -1 when the steps cannot carry a spline (a step time that is
+  // not a positive finite number, a target or start that is not finite, more than
+  // MAX_PROFILE_STEPS steps): slopes and coefficients then stay 0.
+  int32_t FitPeriodicSpline(AxisSpline& spline, int axis);
+  void ExportSamples();
+
+  std::vector<ProfileStep> m_steps;
+  std::vector<ProfileSample> m_samples;
+  std::wstring m_path;
+};
+
+// 8-bit text <-> wide text in the thread's ANSI code page (Windows); the native
+// build maps bytes to the first 256 code points and back.
+std::wstring ProfileTextToWide(const std::string& text);
+std::string ProfileTextToNarrow(const std::wstring& text);
