@@ -8,13 +8,64 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Nothrow allocations are tracked until freed: the task makes its posted copies with
+// them (and nothing else in this program does), so a copy whose post failed and that
+// nobody freed stays tracked.
+namespace {
+std::atomic_flag g_trackBusy = ATOMIC_FLAG_INIT;
+void* g_tracked[4096];
+int g_trackedCount = 0;
+
+struct TrackGuard {
+  TrackGuard() { while (g_trackBusy.test_and_set(std::memory_order_acquire)) {} }
+  ~TrackGuard() { g_trackBusy.clear(std::memory_order_release); }
+};
+void* TrackedAlloc(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  TrackGuard guard;
+  if (p && g_trackedCount < 4096) g_tracked[g_trackedCount++] = p;
+  return p;
+}
+void Untrack(void* p) {
+  TrackGuard guard;
+  for (int i = 0; i < g_trackedCount; ++i) {
+    if (g_tracked[i] == p) {
+      g_tracked[i] = g_tracked[--g_trackedCount];
+      return;
+    }
+  }
+}
+int TrackedOutstanding() {
+  TrackGuard guard;
+  return g_trackedCount;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TrackedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return TrackedAlloc(size); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  Untrack(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -229,6 +280,24 @@ TEST_F(BrowseInBed, BroadcastsAlternateTheLinkTypeAndAdvanceTheSequence) {
   EXPECT_TRUE(atFirst.updated.empty());
 }
 
+// A task whose sequence number is near its end.
+struct LateSequenceTask : EthernetBrowseTask {
+  LateSequenceTask() { m_sequence = 65534; }
+};
+
+TEST_F(BrowseInBed, SequenceWrapsAfter65535) {
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(SimControl("mode " + std::to_string(i) + " silent"), "ok");
+  task = std::make_unique<LateSequenceTask>();
+  task->Start();
+  PumpFor(1300);
+  task.reset();
+  std::vector<Request> log = SimLog();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0].sequence, 65534u);
+  EXPECT_EQ(log[1].sequence, 65535u);
+  EXPECT_EQ(log[2].sequence, 0u);
+}
+
 TEST_F(BrowseInBed, NameChangeGivesOneUpdateToTheRemainingListener) {
   StartTask(true);
   ASSERT_TRUE(WaitForAll(atFirst) && WaitForAll(atSecond));
@@ -303,6 +372,55 @@ TEST_F(BrowseInBed, ControllerAnsweringOnlyDiscoverIsDroppedSilentlyAndFoundAgai
   }
   EXPECT_GE(rounds, 2);
   ExpectEveryRequestAdvancesTheSequence(log);
+}
+
+TEST_F(BrowseInBed, CopiesWhosePostFailsAreFreed) {
+  int before = TrackedOutstanding();
+  Received atGone;
+  HWND gone = CreateListener(&atGone);
+  linkTypeBefore = g_discoveryLinkType;
+  task = std::make_unique<EthernetBrowseTask>();
+  task->AddListener(first);
+  task->AddListener(gone);
+  DestroyWindow(gone);  // still registered: every post to it fails
+  task->Start();
+  ASSERT_TRUE(WaitForAll(atFirst));
+  ASSERT_EQ(SimControl("mode 1 silent"), "ok");
+  ASSERT_TRUE(PumpUntil([&] { return !atFirst.removed.empty(); }, 4000));
+  task.reset();
+  PumpFor(0);
+  EXPECT_EQ(TrackedOutstanding() - before, 0) << "copies posted to the gone window";
+  EXPECT_TRUE(atGone.updated.empty());
+}
+
+std::vector<std::wstring> g_boxes;
+int RecordBox(const wchar_t* text, UINT type) {
+  EXPECT_EQ(type, static_cast<UINT>(MB_OK));
+  g_boxes.push_back(text);
+  return IDOK;
+}
+
+TEST_F(BrowseInBed, PortInUseIsReportedAndNothingIsSent) {
+  // A socket on port 50000 without SO_REUSEADDR: the task's bind fails.
+  SOCKET holder = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  sockaddr_in local = {};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(50000);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+
+  g_boxes.clear();
+  BrowseTaskMessageBoxFn saved = g_browseTaskMessageBox;
+  g_browseTaskMessageBox = &RecordBox;
+  StartTask(false);
+  g_browseTaskMessageBox = saved;
+  EXPECT_EQ(g_boxes, (std::vector<std::wstring>{
+                         L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking "
+                         L"is installed on this computer."}));
+  PumpFor(1200);
+  task.reset();
+  closesocket(holder);
+  EXPECT_TRUE(atFirst.updated.empty());
+  EXPECT_TRUE(SimLog().empty()) << "no request may leave a task without a socket";
 }
 
 }  // namespace
