@@ -12,6 +12,7 @@
 namespace {
 
 constexpr size_t kMaxSenders = 4096;  // forget everyone beyond this many
+constexpr int kMaxBatch = 64;  // datagrams per wake, so one busy socket starves no other
 
 }  // namespace
 
@@ -41,7 +42,7 @@ bool LinkTransport::Open(uint32_t address, uint16_t port, std::string* error) {
 
 void LinkTransport::OnReadable(double nowMs) {
   uint8_t buffer[LINK_MAX_DATAGRAM + 1];
-  for (;;) {
+  for (int i = 0; i < kMaxBatch; ++i) {
     sockaddr_in from{};
     socklen_t fromSize = sizeof from;
     ssize_t size = recvfrom(m_socket, buffer, sizeof buffer, 0,

@@ -25,7 +25,7 @@ class LinkTransport {
   bool Open(uint32_t address, uint16_t port, std::string* error);
   int Fd() const { return m_socket; }
 
-  // Receives every datagram waiting on the socket and answers it.
+  // Receives the datagrams waiting on the socket (up to a batch) and answers them.
   void OnReadable(double nowMs);
 
   // The reply to one datagram from sender (host-order address and port); empty when

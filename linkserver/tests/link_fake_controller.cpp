@@ -81,8 +81,8 @@ int main() {
       case ROGUE_THEN_REPLY: {
         LinkMessage stray = reply;
         stray.words = {0, 0};
-        sendto(rogueAddress, EncodeLinkMessage(stray).data(), EncodeLinkMessage(stray).size(), 0,
-               reinterpret_cast<sockaddr*>(&from), fromSize);
+        const std::vector<uint8_t> bytes = EncodeLinkMessage(stray);
+        sendto(rogueAddress, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
         break;
       }
       case OTHER_ID: reply.id += 1; break;
