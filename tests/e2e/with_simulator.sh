@@ -36,6 +36,10 @@ stop_simulator() {
   done
 }
 trap stop_simulator EXIT
+trap 'exit 143' TERM INT
+# Should this script be killed outright, the simulator and the helper go with it.
+( while kill -0 $$ 2>/dev/null; do sleep 0.5; done
+  kill -KILL $sim_pid $helper_pid 2>/dev/null ) >/dev/null 2>&1 &
 
 for _ in $(seq 100); do
   grep -q '^tavro-simulator: VXC' "$work/simulator.out" 2>/dev/null && break
