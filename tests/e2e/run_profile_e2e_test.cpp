@@ -262,6 +262,8 @@ class CountingLink : public IVXCLink {
 TEST_F(RunProfileE2E, ControllerKilledMidStreamLeavesTheTaskTicking) {
   CVXCLink* real = Connect(LINK_TYPE_VXC_B, kDoomed);
   ASSERT_TRUE(real);
+  CVXCLink* idle = Connect(LINK_TYPE_VXC_B, kDoomed);  // a second link nobody uses
+  ASSERT_TRUE(idle);
   CountingLink* counting = new CountingLink(real->Link());
   CVXCLink link(counting);  // the holder takes its own reference
   counting->Release();
@@ -275,13 +277,17 @@ TEST_F(RunProfileE2E, ControllerKilledMidStreamLeavesTheTaskTicking) {
   task.Start();
   ASSERT_TRUE(WaitFor([] { return ReadRecord(kDoomed).size() >= 10; }, 10000));
 
+  EXPECT_TRUE(idle->IsConnected());
+
   // Kill the simulator (with_simulator.sh watches for this file) while the task runs.
   const char* killFile = std::getenv("TAVRO_SIM_KILL_FILE");
   ASSERT_NE(killFile, nullptr);
   std::fclose(std::fopen(killFile, "w"));
 
-  // The UI thread's view: the link reports no connection within a bounded time.
+  // The UI thread's view: the link reports no connection within a bounded time, and
+  // so does the idle link, whose keep-alive goes unanswered.
   EXPECT_TRUE(WaitFor([&] { return !link.IsConnected(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return !idle->IsConnected(); }, 3000));
 
   // The task keeps ticking at its pace, each call failing fast, and never crashes.
   const long before = counting->ReadFlagCalls();
