@@ -9,6 +9,7 @@
 # variables, runs with `set -e -o pipefail`, and fails by exiting non-zero. Each
 # script has NETNS_TEST_TIMEOUT seconds (default 300); its bed is removed afterwards
 # whatever happened. Needs root and an existing build ($TAVRO_BUILD, default build/).
+# NETNS_TEST_DIR names another folder of scripts (default tests/netns).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
@@ -20,7 +21,7 @@ patterns=("$@")
 [ ${#patterns[@]} -gt 0 ] || patterns=('*')
 
 scripts=()
-for script in "$root"/tests/netns/*.sh; do
+for script in "${NETNS_TEST_DIR:-$root/tests/netns}"/*.sh; do
   [ -f "$script" ] || continue
   name=$(basename "$script" .sh)
   for pattern in "${patterns[@]}"; do

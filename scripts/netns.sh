@@ -9,6 +9,8 @@
 #   netns_wine <exe> [args...]
 #                         run a Windows program under Wine in pc, stdin from /dev/null;
 #                         returns the program's exit code
+#   netns_regsvr <dll>    register an in-process COM server (e.g. $NETNS_WIN_BIN/VXCLink.dll)
+#                         in this run's prefix (each run starts from the bare template)
 #   sim_start [options...]
 #                         start tavro-simulator in lan with discovery and its control
 #                         socket (--discovery --control-port $NETNS_SIM_CONTROL_PORT) plus
@@ -67,6 +69,11 @@ netns_lan() { ip netns exec "$NETNS_LAN" "$@"; }
 netns_wine() {
   local exe=$1; shift
   netns_pc env WINEDEBUG="${WINEDEBUG:--all}" wine "$exe" "$@" </dev/null
+}
+
+netns_regsvr() {
+  local path; path=$(netns_pc winepath -w "$1" 2>/dev/null) || return 1
+  netns_pc wine regsvr32 /s "$path" </dev/null >/dev/null 2>&1
 }
 
 # Only lo and our own interfaces may exist in a namespace of the bed.
