@@ -79,7 +79,7 @@ void CThread::Start() {
   if (m_state != THREAD_STATE_SUSPENDED) return;
   ResetEvent(m_stopEvent);
   m_stopRequested = false;
-  if (ResumeThread(m_hThread) != static_cast<DWORD>(-1)) m_state = THREAD_STATE_RUNNING;
+  ResumeWorker();
 }
 
 void CThread::Stop() {
@@ -87,16 +87,35 @@ void CThread::Stop() {
   if (m_state != THREAD_STATE_SUSPENDED && m_state != THREAD_STATE_RUNNING) return;
   m_stopRequested = true;
   SetEvent(m_stopEvent);
-  if (m_state == THREAD_STATE_SUSPENDED) {
-    if (ResumeThread(m_hThread) != static_cast<DWORD>(-1)) m_state = THREAD_STATE_RUNNING;
-  }
+  if (m_state == THREAD_STATE_SUSPENDED) ResumeWorker();
 }
 
 void CThread::Suspend() {
   CCVNCriticalSection state(&m_stateLock);
   if (m_state != THREAD_STATE_RUNNING) return;
   CCVNCriticalSection work(&m_workLock);
-  if (SuspendThread(m_hThread) != static_cast<DWORD>(-1)) m_state = THREAD_STATE_SUSPENDED;
+  if (SuspendThread(m_hThread) == static_cast<DWORD>(-1)) return;
+  // SuspendThread only requests the suspension; asking for the thread's context
+  // waits until the thread has really stopped, so that it cannot take m_workLock
+  // and begin a tick once the guard below lets go of it.
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_INTEGER;
+  GetThreadContext(m_hThread, &context);
+  // A worker that left its loop on its own (Tick returned -1) may have finished
+  // between the state test above and the suspension: it stays finished.
+  if (m_state == THREAD_STATE_FINISHED) {
+    ResumeThread(m_hThread);
+    return;
+  }
+  m_state = THREAD_STATE_SUSPENDED;
+}
+
+// Marks the worker running before it is resumed: a worker resumed by Stop may
+// finish at once, and THREAD_STATE_FINISHED must not be overwritten afterwards.
+void CThread::ResumeWorker() {
+  ThreadState previous = m_state;
+  m_state = THREAD_STATE_RUNNING;
+  if (ResumeThread(m_hThread) == static_cast<DWORD>(-1)) m_state = previous;
 }
 
 void CThread::RequestStopForDestruction() {

@@ -5,8 +5,8 @@
 // thread) starts, suspends, stops and destroys it; the worker's own thread runs
 // ThreadProc, Run and every Tick. After Stop no further tick runs, also for a worker
 // that was suspended: Run re-tests the stop flag after it has taken m_workLock, and
-// Suspend holds m_workLock while it freezes the thread, so a worker resumed by Stop
-// always passes that test before it could tick.
+// Suspend holds m_workLock until the thread is really frozen, so a worker resumed by
+// Stop always passes that test before it could tick.
 #pragma once
 
 #include <windows.h>
@@ -86,6 +86,7 @@ class CThread {
 
  private:
   static unsigned __stdcall ThreadProc(void* worker);
+  void ResumeWorker();  // under m_stateLock, from SUSPENDED
 };
 
 // Window registrations of a task: window -> count (at least 1 while present).
