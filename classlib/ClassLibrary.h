@@ -15,8 +15,15 @@
 //    whatever no entry handles goes to the window's previous procedure (Default).
 //  - Objects returned by GetDlgItem/FromHandle for windows that no CWnd owns are
 //    temporary wrappers kept by the layer; do not delete or keep them.
+//  - CDialog::OnInitDialog fills combo boxes from the template's initialisation data
+//    (resource type 240 under the dialog's id, as the resource editor writes it) and
+//    then runs UpdateData(FALSE). Templates may name the styled button class
+//    "MFCButton"; it is registered before the first dialog (a plain push button).
 //  - Message boxes go through AfxShowMessageBox, a replaceable function pointer, so a
-//    test can record texts instead of blocking on a box.
+//    test can record texts instead of blocking on a box. A box without a caption gets
+//    the application name (the program file's name without a CWinApp).
+//  - Users get -Werror=conditionally-supported: a CString passed to Format's "..."
+//    does not compile (pass s.GetString()).
 //  - A program with a CWinApp gets its entry point (wWinMain) from this library; it
 //    must link with -municode -mwindows. Programs with their own wWinMain call
 //    AfxWinInit instead and have no application object.
