@@ -14,6 +14,8 @@
 #define IDS_ABOUTBOX 101
 #define IDD_PROFILE_EDITOR 102
 #define IDR_MAINFRAME 128
+#define IDD_CONTROLLER_SEL 131
+#define IDR_SEARCH_ANIMATION 132
 #define IDB_DELETE_STEP 133
 
 // Main dialog, fixed controls.

@@ -1,0 +1,373 @@
+// The main dialog's profile grid and file commands, driven from code under Wine:
+// insert and delete (first, middle and last rows, and the limits of 15 and 1), the
+// total, the title after Save As, loading a missing file, the one-decimal redraw,
+// blank codes and the transfer between the grid and the profile.
+#include "dialog_support.h"
+
+#include "WynDlg.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace dialog_test;
+
+namespace {
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override { InitProcess(true); }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// A folder of its own for each test's files.
+std::wstring TestFolder() {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::wstring folder = std::wstring(temp) + L"wyn_grid_" + std::wstring(info->name(), info->name() + strlen(info->name()));
+  for (wchar_t& c : folder)
+    if (c == L'/') c = L'_';
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder + L"\\";
+}
+
+// A .tavro file of n steps: step i has time 0.5 * (i + 1), x = i and the codes given.
+std::wstring WriteSteps(const std::wstring& path, int n, char code = 'L') {
+  std::ofstream out(Narrow(path));
+  for (int i = 0; i < n; ++i)
+    out << i << ' ' << 0.5 * (i + 1) << ' ' << i << ' ' << code << " 0.0 " << code << " 0.0 " << code << " 0.0 "
+        << code << " 0.0 " << code << " 0.0 " << code << " \n";
+  return path;
+}
+
+std::string ReadFile(const std::wstring& path) {
+  std::ifstream in(Narrow(path), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::wstring Title(HWND d) {
+  wchar_t text[512] = L"";
+  GetWindowTextW(d, text, 512);
+  return text;
+}
+
+int ShownRows(HWND d) {
+  int n = 0;
+  for (int r = 1; r <= 15; ++r) n += Shown(d, IDC_STEP_TIME + r);
+  return n;
+}
+
+// What a row shows: step number, time and x; the six lists' selections.
+struct RowView {
+  std::wstring number, time, x;
+  std::vector<int> lists;
+};
+RowView Row(HWND d, int r) {
+  RowView v{Text(d, IDC_STEP_NUMBER + r), Text(d, IDC_STEP_TIME + r), Text(d, IDC_STEP_X + r), {}};
+  for (int base : {IDC_STEP_X_INTERP, IDC_STEP_Y_INTERP, IDC_STEP_Z_INTERP, IDC_STEP_YAW_INTERP,
+                   IDC_STEP_PITCH_INTERP, IDC_STEP_ROLL_INTERP})
+    v.lists.push_back(Selection(d, base + r));
+  return v;
+}
+
+std::wstring Tenth(double v) {
+  wchar_t text[32];
+  swprintf(text, 32, L"%0.1f", v);
+  return text;
+}
+
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearSettings();
+    ClearBoxes();
+    ClearFileDialogCalls();
+    folder = TestFolder();
+  }
+  std::wstring folder;
+};
+
+TEST_F(GridTest, FirstStartShowsOneEmptyRowAndSaveAsksForAFile) {
+  CWynDlg dlg;
+  const std::wstring path = folder + L"new.tavro";
+  RunModal(dlg, [&](HWND d) {
+    EXPECT_EQ(ShownRows(d), 1);
+    EXPECT_EQ(Title(d), kTitle);
+    EXPECT_EQ(Row(d, 1).time, L"");
+    EXPECT_EQ(Row(d, 1).lists, std::vector<int>(6, CB_ERR));
+
+    // Without a profile "+" and "-" do nothing.
+    Click(d, IDC_INSERT_STEP + 1);
+    Click(d, IDC_DELETE_STEP + 1);
+    EXPECT_EQ(ShownRows(d), 1);
+    EXPECT_EQ(dlg.m_profile, nullptr);
+
+    SetText(d, IDC_STEP_TIME + 1, L"2");
+    ScriptFileDialog(path);
+    Click(d, IDC_SAVE);
+  });
+  ASSERT_EQ(FileDialogCalls().size(), 1u);
+  EXPECT_FALSE(FileDialogCalls()[0].open);
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Profile saved."});
+  // One step; the blank codes of the unselected lists are stored as the hold mark.
+  EXPECT_EQ(ReadFile(path), "0 2.0 0.0 - 0.0 - 0.0 - 0.0 - 0.0 - 0.0 - \r\n");
+  std::wstring stored;
+  EXPECT_TRUE(GetSettingString(L"ProfileFile", &stored));
+  EXPECT_EQ(stored, path);
+}
+
+struct EditCase {
+  const char* name;
+  int steps;
+  int row;          // the row whose button is clicked
+  bool insert;      // "+" or "-"
+  int expectedRows;
+};
+
+// One dialog for the whole table: each case loads its profile, clicks, and checks.
+TEST_F(GridTest, InsertAndDeleteMoveTheRowsAndRenumber) {
+  const EditCase cases[] = {
+      {"InsertAfterRow1Of3", 3, 1, true, 4},         {"InsertAfterRow13Of14", 14, 13, true, 15},
+      {"InsertAfterLastRow14", 14, 14, true, 15},    {"InsertAt15IsIgnored", 15, 15, true, 15},
+      {"InsertRow1At15IsIgnored", 15, 1, true, 15}, {"DeleteRow1Of3", 3, 1, false, 2},
+      {"DeleteRow13Of13", 13, 13, false, 12},        {"DeleteRow15Of15", 15, 15, false, 14},
+      {"DeleteRow7Of15", 15, 7, false, 14},          {"DeleteTheOnlyRowIsIgnored", 1, 1, false, 1},
+  };
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    for (const EditCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      dlg.LoadProfile(WriteSteps(folder + L"p" + std::to_wstring(c.steps) + L".tavro", c.steps).c_str());
+      ASSERT_EQ(ShownRows(d), c.steps);
+      Click(d, (c.insert ? IDC_INSERT_STEP : IDC_DELETE_STEP) + c.row);
+      ASSERT_EQ(ShownRows(d), c.expectedRows);
+      for (int r = c.expectedRows + 1; r <= 15; ++r) EXPECT_FALSE(Shown(d, IDC_DELETE_STEP + r)) << r;
+
+      // Which original step each shown row holds (-1: the new default step).
+      for (int r = 1; r <= c.expectedRows; ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        int original = r - 1;
+        if (c.expectedRows > c.steps) {
+          if (r == c.row + 1) original = -1;
+          if (r > c.row + 1) original = r - 2;
+        } else if (c.expectedRows < c.steps && r >= c.row) {
+          original = r;
+        }
+        const RowView v = Row(d, r);
+        EXPECT_EQ(v.number, std::to_wstring(r - 1));
+        if (original < 0) {
+          EXPECT_EQ(v.time, L"1.0");
+          EXPECT_EQ(v.x, L"0.0");
+          EXPECT_EQ(v.lists, std::vector<int>(6, 3));  // "Linear"
+        } else {
+          EXPECT_EQ(v.time, Tenth(0.5 * (original + 1)));
+          EXPECT_EQ(v.x, Tenth(original));
+        }
+      }
+      ASSERT_EQ(dlg.m_profile->m_steps.size(), size_t(c.expectedRows));
+      for (size_t i = 0; i < dlg.m_profile->m_steps.size(); ++i) EXPECT_EQ(dlg.m_profile->m_steps[i].index, int(i));
+    }
+  });
+}
+
+TEST_F(GridTest, TotalIsTheSingleSumWithOneDecimal) {
+  const std::wstring path = folder + L"t.tavro";
+  {
+    std::ofstream out(Narrow(path));
+    out << "0 1.0 0 L 0 L 0 L 0 L 0 L 0 L \n1 2.0 0 L 0 L 0 L 0 L 0 L 0 L \n2 0.5 0 L 0 L 0 L 0 L 0 L 0 L \n";
+  }
+  SetSettingString(L"ProfileFile", path);
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    EXPECT_EQ(Text(d, IDC_TOTAL_TIME), L"3.5");
+    // The starts are the running sums.
+    dlg.ReadProfileFromControls();
+    ASSERT_EQ(dlg.m_profile->m_steps.size(), 3u);
+    EXPECT_EQ(dlg.m_profile->m_steps[0].start, 0.0f);
+    EXPECT_EQ(dlg.m_profile->m_steps[1].start, 1.0f);
+    EXPECT_EQ(dlg.m_profile->m_steps[2].start, 3.0f);
+    // A deletion redraws the total.
+    Click(d, IDC_DELETE_STEP + 2);
+    EXPECT_EQ(Text(d, IDC_TOTAL_TIME), L"1.5");
+  });
+}
+
+TEST_F(GridTest, LoadOfAMissingFileShowsNoRowsAndKeepsThePath) {
+  const std::wstring missing = folder + L"missing.tavro";
+  SetSettingString(L"ProfileFile", WriteSteps(folder + L"p.tavro", 3));
+  CWynDlg dlg;
+  HWND shown = nullptr;
+  RunModal(dlg, [&](HWND d) {
+    shown = d;
+    ASSERT_EQ(ShownRows(d), 3);
+    ScriptFileDialog(missing);
+    Click(d, IDC_LOAD);
+    EXPECT_EQ(ShownRows(d), 0);
+    for (int r = 1; r <= 15; ++r) EXPECT_FALSE(Shown(d, IDC_INSERT_STEP + r)) << r;
+    EXPECT_EQ(Text(d, IDC_TOTAL_TIME), L"0.0");
+    EXPECT_EQ(Title(d), std::wstring(kTitle) + L" - ");
+  });
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(FileDialogCalls().size(), 1u);
+  const FileDialogCall call = FileDialogCalls()[0];
+  EXPECT_TRUE(call.open);
+  EXPECT_EQ(call.flags & (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST), DWORD(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST));
+  EXPECT_EQ(call.defExt, L"tavro");
+  EXPECT_EQ(call.initialFile, L"*.tavro");
+  EXPECT_EQ(call.filter, L"Tavro Files (*.tavro)|*.tavro|All Files (*.*)|*.*|");
+  EXPECT_EQ(call.owner, shown);
+  std::wstring stored;
+  EXPECT_TRUE(GetSettingString(L"ProfileFile", &stored));
+  EXPECT_EQ(stored, missing);
+}
+
+TEST_F(GridTest, SaveAsRetitlesAndSaveThenWritesThere) {
+  const std::wstring first = WriteSteps(folder + L"first.tavro", 2);
+  const std::wstring second = folder + L"second.tavro";
+  const std::string firstBefore = ReadFile(first);
+  SetSettingString(L"ProfileFile", first);
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    EXPECT_EQ(Title(d), std::wstring(kTitle) + L" - " + first);
+    ScriptFileDialog(second);
+    Click(d, IDC_SAVE_AS);
+    EXPECT_EQ(Title(d), std::wstring(kTitle) + L" - " + second);
+    SetText(d, IDC_STEP_X + 1, L"7.5");
+    Click(d, IDC_SAVE);
+    // Cancel in the save dialog changes nothing.
+    Click(d, IDC_SAVE_AS);
+    EXPECT_EQ(Title(d), std::wstring(kTitle) + L" - " + second);
+  });
+  const std::vector<FileDialogCall> calls = FileDialogCalls();
+  ASSERT_EQ(calls.size(), 2u);  // "Save" asked for nothing
+  EXPECT_FALSE(calls[0].open);
+  EXPECT_EQ(calls[0].flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT), DWORD(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+  EXPECT_EQ(calls[0].defExt, L"tavro");
+  EXPECT_EQ(calls[0].initialFile, L"*.tavro");
+  EXPECT_EQ(calls[0].filter, L"Tavro Files (*.tavro)|*.tavro|All Files (*.*)|*.*|");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Profile saved.", L"Profile saved."}));
+  for (const Box& box : Boxes()) {
+    EXPECT_EQ(box.caption, AfxGetAppName());
+    EXPECT_EQ(box.type, UINT(MB_OK));
+  }
+  EXPECT_EQ(ReadFile(first), firstBefore);
+  EXPECT_EQ(ReadFile(second).substr(0, 13), "0 0.5 7.5 L 0");
+  std::wstring stored;
+  EXPECT_TRUE(GetSettingString(L"ProfileFile", &stored));
+  EXPECT_EQ(stored, second);
+}
+
+TEST_F(GridTest, SaveWithoutRowsFailsAndKeepsTitleAndSetting) {
+  const std::wstring missing = folder + L"missing.tavro";
+  SetSettingString(L"ProfileFile", missing);
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    ASSERT_EQ(ShownRows(d), 0);
+    Click(d, IDC_SAVE);  // the profile's path is empty
+    ScriptFileDialog(folder + L"other.tavro");
+    Click(d, IDC_SAVE_AS);  // no rows: nothing to write
+    EXPECT_EQ(Title(d), std::wstring(kTitle) + L" - ");
+  });
+  EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Unable to save profile", L"Unable to save profile"}));
+  EXPECT_EQ(GetFileAttributesW((folder + L"other.tavro").c_str()), INVALID_FILE_ATTRIBUTES);
+  std::wstring stored;
+  EXPECT_TRUE(GetSettingString(L"ProfileFile", &stored));
+  EXPECT_EQ(stored, missing);
+}
+
+TEST_F(GridTest, TypedValuesRoundToOneDecimalOnTheNextRedraw) {
+  SetSettingString(L"ProfileFile", WriteSteps(folder + L"p.tavro", 2));
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    SetText(d, IDC_STEP_TIME + 1, L"0.26");
+    SetText(d, IDC_STEP_X + 2, L"1.04");
+    dlg.ReadProfileFromControls();
+    EXPECT_EQ(dlg.m_profile->m_steps[0].time, 0.26f);  // kept until the redraw
+    Click(d, IDC_INSERT_STEP + 2);
+    EXPECT_EQ(Text(d, IDC_STEP_TIME + 1), L"0.3");
+    EXPECT_EQ(Text(d, IDC_STEP_X + 2), L"1.0");
+    dlg.ReadProfileFromControls();
+    EXPECT_EQ(dlg.m_profile->m_steps[0].time, 0.3f);
+    EXPECT_EQ(dlg.m_profile->m_steps[1].x, 1.0f);
+  });
+}
+
+TEST_F(GridTest, NumbersAreReadAsTheRuntimeConvertsThem) {
+  struct Case {
+    const wchar_t* text;
+    float value;
+  };
+  const Case cases[] = {{L" 2.5", 2.5f}, {L"2.5abc", 2.5f}, {L"abc", 0.0f}, {L"", 0.0f},
+                        {L"-1.5", -1.5f}, {L"1e1", 10.0f},   {L"0.1", 0.1f}};
+  SetSettingString(L"ProfileFile", WriteSteps(folder + L"p.tavro", 1));
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    for (const Case& c : cases) {
+      SetText(d, IDC_STEP_PITCH + 1, c.text);
+      dlg.ReadProfileFromControls();
+      EXPECT_EQ(dlg.m_profile->m_steps[0].pitch, c.value) << Narrow(c.text);
+    }
+  });
+}
+
+TEST(InterpolationCode, ListTextsGiveTheirCodesAnythingElseABlank) {
+  struct Case {
+    const wchar_t* text;
+    InterpCode code;
+  };
+  const Case cases[] = {{L"Sin", INTERP_SIN},     {L"Cos", INTERP_COS},     {L"Cubic", INTERP_CUBIC},
+                        {L"Linear", INTERP_LINEAR}, {L"LINEAR", INTERP_LINEAR}, {L"cubic", INTERP_CUBIC},
+                        {L"", ' '},                 {L"Sine", ' '},           {L"Lin", ' '},
+                        {L" Sin", ' '}};
+  for (const Case& c : cases) EXPECT_EQ(CWynDlg::InterpolationCode(c.text), c.code) << Narrow(c.text);
+}
+
+TEST_F(GridTest, UnknownCodesKeepTheListsSelectionAndUnselectedListsGiveBlanks) {
+  const std::wstring sin = WriteSteps(folder + L"sin.tavro", 1, 'S');
+  const std::wstring odd = WriteSteps(folder + L"odd.tavro", 2, 'Q');
+  SetSettingString(L"ProfileFile", sin);
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    EXPECT_EQ(Row(d, 1).lists, std::vector<int>(6, 0));  // "Sin"
+    dlg.LoadProfile(odd.c_str());
+    // Row 1 keeps "Sin" from the earlier redraw; row 2 never had a selection.
+    EXPECT_EQ(Row(d, 1).lists, std::vector<int>(6, 0));
+    EXPECT_EQ(Row(d, 2).lists, std::vector<int>(6, CB_ERR));
+    dlg.ReadProfileFromControls();
+    const ProfileStep& first = dlg.m_profile->m_steps[0];
+    const ProfileStep& second = dlg.m_profile->m_steps[1];
+    for (InterpCode code : {first.xInterp, first.yInterp, first.zInterp, first.yawInterp, first.pitchInterp,
+                            first.rollInterp})
+      EXPECT_EQ(code, INTERP_SIN);
+    for (InterpCode code : {second.xInterp, second.yInterp, second.zInterp, second.yawInterp, second.pitchInterp,
+                            second.rollInterp})
+      EXPECT_EQ(code, ' ');
+  });
+}
+
+TEST_F(GridTest, CollectionSkipsHiddenRowsWithoutStopping) {
+  SetSettingString(L"ProfileFile", WriteSteps(folder + L"p.tavro", 3));
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    ShowWindow(GetDlgItem(d, IDC_STEP_TIME + 2), SW_HIDE);
+    dlg.ReadProfileFromControls();
+    ASSERT_EQ(dlg.m_profile->m_steps.size(), 2u);
+    EXPECT_EQ(dlg.m_profile->m_steps[1].x, 2.0f);
+    EXPECT_EQ(dlg.m_profile->m_steps[1].index, 1);
+    EXPECT_EQ(dlg.m_profile->m_steps[1].start, 0.5f);
+  });
+}
+
+}  // namespace
