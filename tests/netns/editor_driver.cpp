@@ -1,0 +1,514 @@
+// editor_driver: drives the real TavroProfileEditor.exe from outside, as an operator
+// would, inside the network test bed (tests/netns/editor_e2e.sh and
+// editor_benchmark.sh start it under Wine in the bed's pc namespace, beside the
+// simulator in lan). It finds the editor's windows, clicks buttons, picks a row of
+// the "Select Controller" list and reads the simulator's point record.
+//
+//   editor_driver e2e <editor.exe> <profile.tavro> <record.log> <geometry-file>
+//       the end-to-end run; prints one line per step, "e2e: ok" at the end
+//   editor_driver bench <editor.exe> <profile.tavro> <record.log> <starts> <seconds>
+//       prints the start-up time and the pace of the points streamed for <seconds>
+// Paths are Windows paths. Exit code 0 when every step passed. Every wait is bounded;
+// on a failure the editor is terminated.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
+const wchar_t kSettingsKey[] = L"Software\\Corvane, Inc\\TavroProfileEditor\\Wyn";
+const wchar_t kControllerIp[] = L"10.213.1.11";  // the VXC-B controller of the bed
+constexpr int kPlatformFileB = 1024;
+
+// Control ids of the editor's main dialog.
+enum {
+  kConnect = 3,
+  kBrowse = 17,
+  kAddress = 1046,
+  kMotionProfile = 4001,
+  kGameController = 4002,
+  kModel = 4003,
+  kStepTime = 2100,
+};
+
+PROCESS_INFORMATION g_editor = {};
+
+[[noreturn]] void Fail(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::printf("FAIL: ");
+  std::vprintf(format, args);
+  std::printf("\n");
+  va_end(args);
+  std::fflush(stdout);
+  if (g_editor.hProcess) TerminateProcess(g_editor.hProcess, 99);
+  std::exit(1);
+}
+
+void Say(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  std::printf("\n");
+  va_end(args);
+  std::fflush(stdout);
+}
+
+double NowMs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return 1000.0 * double(now.QuadPart) / double(frequency.QuadPart);
+}
+
+// Polls `done` every 2 ms for at most `ms`.
+bool WaitFor(int ms, const std::function<bool()>& done) {
+  const double end = NowMs() + ms;
+  while (NowMs() < end) {
+    if (done()) return true;
+    Sleep(2);
+  }
+  return done();
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? char(c) : '?';
+  return out;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t buffer[1024] = L"";
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                      &copied);
+  return buffer;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// The visible top-level windows of the editor.
+std::vector<HWND> EditorWindows() {
+  struct Search {
+    DWORD pid;
+    std::vector<HWND> found;
+  } search{g_editor.dwProcessId, {}};
+  EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(context);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid == s->pid && IsWindowVisible(window)) s->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindEditorWindow(const std::function<bool(HWND)>& match) {
+  for (HWND window : EditorWindows())
+    if (match(window)) return window;
+  return nullptr;
+}
+
+HWND MainWindow() {
+  return FindEditorWindow([](HWND w) { return TextOf(w).rfind(kTitle, 0) == 0; });
+}
+
+HWND SelectionWindow() {
+  return FindEditorWindow([](HWND w) { return TextOf(w) == L"Select Controller"; });
+}
+
+// A message box of the editor: a dialog with a text and no other known caption.
+HWND MessageBoxWindow(std::wstring* text) {
+  return FindEditorWindow([&](HWND w) {
+    if (ClassOf(w) != L"#32770") return false;
+    const std::wstring caption = TextOf(w);
+    if (caption.rfind(kTitle, 0) == 0 && GetDlgItem(w, kConnect)) return false;  // the main dialog
+    if (caption == L"Select Controller") return false;
+    std::wstring all;
+    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (ClassOf(c) == L"Static") all += TextOf(c);
+    if (all.empty()) return false;
+    *text = all;
+    return true;
+  });
+}
+
+void Click(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  if (!button) Fail("no control %d", id);
+  PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+// ---- the list view of another process: LVITEM and text live in memory there ----
+
+class RemoteList {
+ public:
+  explicit RemoteList(HWND list) : m_list(list) {
+    m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                            g_editor.dwProcessId);
+    if (m_process) m_memory = VirtualAllocEx(m_process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    if (!m_memory) Fail("cannot reach the list's process");
+  }
+  ~RemoteList() {
+    VirtualFreeEx(m_process, m_memory, 0, MEM_RELEASE);
+    CloseHandle(m_process);
+  }
+  int Count() const { return int(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0)); }
+  std::wstring Text(int item, int column) {
+    LVITEMW lv = {};
+    lv.iSubItem = column;
+    lv.cchTextMax = 256;
+    lv.pszText = reinterpret_cast<LPWSTR>(static_cast<BYTE*>(m_memory) + 512);
+    WriteProcessMemory(m_process, m_memory, &lv, sizeof lv, nullptr);
+    SendMessageW(m_list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(m_memory));
+    wchar_t text[256] = L"";
+    ReadProcessMemory(m_process, lv.pszText, text, sizeof text - sizeof(wchar_t), nullptr);
+    return text;
+  }
+  void Select(int item) {
+    LVITEMW lv = {};
+    lv.stateMask = lv.state = LVIS_SELECTED | LVIS_FOCUSED;
+    WriteProcessMemory(m_process, m_memory, &lv, sizeof lv, nullptr);
+    SendMessageW(m_list, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(m_memory));
+  }
+
+ private:
+  HWND m_list;
+  HANDLE m_process = nullptr;
+  void* m_memory = nullptr;
+};
+
+// ---- settings, files ----
+
+void WriteSettings(const std::wstring& profile, const wchar_t* address, DWORD type) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    Fail("cannot write the editor's settings");
+  RegSetValueExW(key, L"ProfileFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(profile.c_str()),
+                 DWORD((profile.size() + 1) * sizeof(wchar_t)));
+  if (address) {
+    RegSetValueExW(key, L"VXCAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address),
+                   DWORD((wcslen(address) + 1) * sizeof(wchar_t)));
+    RegSetValueExW(key, L"VXCType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
+  } else {
+    RegDeleteValueW(key, L"VXCAddress");
+    RegDeleteValueW(key, L"VXCType");
+  }
+  RegCloseKey(key);
+}
+
+std::wstring SettingString(const wchar_t* name) {
+  wchar_t value[512] = L"";
+  DWORD size = sizeof value;
+  RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_SZ, nullptr, value, &size);
+  return value;
+}
+
+DWORD SettingInt(const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+  return value;
+}
+
+std::vector<std::string> ReadLines(const std::wstring& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(Narrow(path));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+// One line of the simulator's record (simulator/PointRecorder.h).
+struct Point {
+  double timeMs;
+  std::string address;
+  int file, index, count;
+  double pose[6];
+  std::string writes;
+};
+
+std::vector<Point> ReadRecord(const std::wstring& path) {
+  std::vector<Point> points;
+  for (const std::string& line : ReadLines(path)) {
+    std::istringstream s(line);
+    unsigned long long n;
+    Point p;
+    s >> n >> p.timeMs >> p.address >> p.file >> p.index >> p.count;
+    for (double& v : p.pose) s >> v;
+    s >> p.writes;
+    if (s) points.push_back(p);
+  }
+  return points;
+}
+
+// The editor's sample export: position, then the six values.
+std::vector<std::vector<double>> ReadSamples(const std::wstring& path) {
+  std::vector<std::vector<double>> samples;
+  for (const std::string& line : ReadLines(path)) {
+    std::istringstream s(line);
+    unsigned position;
+    std::vector<double> v(6);
+    s >> position;
+    for (double& x : v) s >> x;
+    if (s) samples.push_back(v);
+  }
+  return samples;
+}
+
+size_t PointsTo(const std::wstring& record, const std::string& address) {
+  size_t n = 0;
+  for (const Point& p : ReadRecord(record)) n += p.address == address;
+  return n;
+}
+
+// ---- the editor's life ----
+
+double StartEditor(const std::wstring& exe) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  const double start = NowMs();
+  if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &g_editor))
+    Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), GetLastError());
+  if (!WaitFor(30000, [] { return MainWindow() != nullptr; })) Fail("the editor's window did not appear");
+  return NowMs() - start;
+}
+
+// Escape as the operator presses it in a grid box: the dialog's own loop turns it
+// into Cancel. Returns the exit code; the editor must end within the bound.
+DWORD EscapeAndWait(HWND main, const std::function<void()>& atClose = nullptr) {
+  HWND box = GetDlgItem(main, kStepTime + 1);
+  PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(box, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  if (!WaitFor(15000, [&] { return !IsWindowVisible(main); })) Fail("Escape did not close the editor");
+  if (atClose) atClose();
+  if (WaitForSingleObject(g_editor.hProcess, 15000) != WAIT_OBJECT_0) Fail("the editor did not end");
+  DWORD code = 0;
+  GetExitCodeProcess(g_editor.hProcess, &code);
+  CloseHandle(g_editor.hProcess);
+  CloseHandle(g_editor.hThread);
+  g_editor = {};
+  return code;
+}
+
+void Connect(HWND main) {
+  Click(main, kConnect);
+  std::wstring box;
+  if (!WaitFor(15000, [&] { return TextOf(GetDlgItem(main, kConnect)) == L"Disconnect" || MessageBoxWindow(&box); }))
+    Fail("connecting took too long");
+  if (!box.empty()) Fail("connecting showed \"%s\"", Narrow(box).c_str());
+}
+
+std::wstring ExportPath(const std::wstring& profile) { return profile + L".txt"; }
+
+// ---- end to end ----
+
+void CheckStream(const std::vector<Point>& points, const std::vector<std::vector<double>>& samples) {
+  const int n = int(samples.size());
+  if (n == 0) Fail("the sample export is empty");
+  if (int(points.size()) < n + 5) Fail("only %zu points for %d samples", points.size(), n);
+  if (points[0].index != 0) Fail("the first point has index %d", points[0].index);
+  bool wrapped = false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    if (p.file != kPlatformFileB) Fail("point %zu went to file %d", i, p.file);
+    if (p.count != n) Fail("point %zu has count %d, the trajectory %d", i, p.count, n);
+    if (p.writes != "138,139,0,6") Fail("point %zu was written as %s", i, p.writes.c_str());
+    if (p.index < 0 || p.index >= n) Fail("point %zu has index %d", i, p.index);
+    if (i > 0 && p.index != (points[i - 1].index + 1) % n)
+      Fail("point %zu has index %d after %d", i, p.index, points[i - 1].index);
+    if (i > 0 && p.index == 0) wrapped = true;
+    for (int a = 0; a < 6; ++a)
+      if (std::fabs(p.pose[a] - samples[p.index][a]) > 0.0006)
+        Fail("point %zu (sample %d) axis %d is %g, the export says %g", i, p.index, a, p.pose[a],
+             samples[p.index][a]);
+  }
+  if (!wrapped) Fail("the trajectory did not loop");
+}
+
+int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::wstring& record,
+             const std::wstring& geometry) {
+  WriteSettings(profile, nullptr, 0);
+  Say("shown after %.0f ms", StartEditor(exe));
+  HWND main = MainWindow();
+
+  // The stored profile is loaded; no controller chosen yet.
+  if (TextOf(main) != std::wstring(kTitle) + L" - " + profile) Fail("title \"%s\"", Narrow(TextOf(main)).c_str());
+  const size_t steps = ReadLines(profile).size();
+  for (size_t r = 1; r <= 15; ++r)
+    if (bool(IsWindowVisible(GetDlgItem(main, kStepTime + int(r)))) != (r <= steps)) Fail("row %zu", r);
+  if (TextOf(GetDlgItem(main, kModel)) != L"Unknown") Fail("model before browsing");
+  Say("profile of %zu steps loaded", steps);
+
+  // Browse and pick the VXC-B controller.
+  Click(main, kBrowse);
+  HWND selection = nullptr;
+  if (!WaitFor(10000, [&] { return (selection = SelectionWindow()) != nullptr; })) Fail("no selection dialog");
+  HWND list = GetDlgItem(selection, 1000);
+  RemoteList rows(list);
+  if (!WaitFor(10000, [&] { return rows.Count() >= 2; })) Fail("%d controllers listed", rows.Count());
+  int row = -1;
+  for (int i = 0; i < rows.Count(); ++i)
+    if (rows.Text(i, 2) == kControllerIp) row = i;
+  if (row < 0) Fail("the VXC-B controller is not listed");
+  rows.Select(row);
+  Click(selection, IDOK);
+  if (!WaitFor(10000, [] { return SelectionWindow() == nullptr; })) Fail("the selection dialog stayed");
+  if (TextOf(GetDlgItem(main, kAddress)) != kControllerIp) Fail("address box after browsing");
+  if (TextOf(GetDlgItem(main, kModel)) != L"VXC-B") Fail("model after browsing");
+  if (SettingString(L"VXCAddress") != kControllerIp || SettingInt(L"VXCType") != 2)
+    Fail("settings after browsing: \"%s\", %lu", Narrow(SettingString(L"VXCAddress")).c_str(), SettingInt(L"VXCType"));
+  Say("picked %s (VXC-B), settings written", Narrow(kControllerIp).c_str());
+
+  Connect(main);
+  if (!Enabled(main, kMotionProfile) || !Enabled(main, kGameController) || Enabled(main, kBrowse))
+    Fail("buttons after connecting");
+  Say("connected");
+
+  // The picture: the script takes it from the display, then lets us go on.
+  if (!geometry.empty()) {
+    RECT r;
+    GetWindowRect(main, &r);
+    FILE* f = _wfopen(geometry.c_str(), L"w");
+    if (!f) Fail("cannot write the geometry file");
+    std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    std::fclose(f);
+    const std::wstring done = geometry + L".done";
+    if (!WaitFor(30000, [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+      Fail("no screenshot was taken");
+  }
+
+  // Run the profile until it has looped.
+  const std::string ip = Narrow(kControllerIp);
+  Click(main, kMotionProfile);
+  const std::wstring exported = ExportPath(profile);
+  std::vector<std::vector<double>> samples;
+  if (!WaitFor(10000, [&] { return !(samples = ReadSamples(exported)).empty(); })) Fail("no sample export");
+  if (!WaitFor(60000, [&] { return PointsTo(record, ip) >= samples.size() + 20; }))
+    Fail("%zu points streamed", PointsTo(record, ip));
+  if (Enabled(main, kMotionProfile) || !Enabled(main, kGameController)) Fail("buttons while streaming");
+
+  // "Game Controller" without a joystick: the message, both buttons enabled again.
+  Click(main, kGameController);
+  std::wstring text;
+  HWND box = nullptr;
+  if (!WaitFor(10000, [&] { return (box = MessageBoxWindow(&text)) != nullptr; })) Fail("no message box");
+  if (text != L"Input device not found.") Fail("message \"%s\"", Narrow(text).c_str());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  if (!WaitFor(10000, [&] { return Enabled(main, kMotionProfile) && Enabled(main, kGameController); }))
+    Fail("buttons after the game-controller message");
+  const size_t paused = PointsTo(record, ip);
+  Sleep(300);
+  if (PointsTo(record, ip) != paused) Fail("points still arrive after the switch");
+  std::vector<Point> points;
+  for (const Point& p : ReadRecord(record))
+    if (p.address == ip) points.push_back(p);
+  CheckStream(points, samples);
+  Say("streamed %zu points of %zu samples in order and in a loop on file %d", points.size(), samples.size(),
+      kPlatformFileB);
+  Say("game controller: \"Input device not found.\", both buttons enabled");
+
+  // Streaming again continues after the last sample; Escape then ends the editor.
+  Click(main, kMotionProfile);
+  if (!WaitFor(10000, [&] { return PointsTo(record, ip) >= paused + 10; })) Fail("streaming did not resume");
+  size_t atClose = 0;
+  const DWORD code = EscapeAndWait(main, [&] {
+    Sleep(50);
+    atClose = PointsTo(record, ip);
+  });
+  Sleep(500);
+  const size_t after = PointsTo(record, ip);
+  if (code != 0) Fail("the editor ended with %lu", code);
+  if (after != atClose) Fail("%zu points arrived after the window closed", after - atClose);
+  points.clear();
+  for (const Point& p : ReadRecord(record))
+    if (p.address == ip) points.push_back(p);
+  CheckStream(points, samples);  // the resumed run continued in order
+  Say("Escape while streaming: closed, no point after, exit code 0");
+  Say("e2e: ok");
+  return 0;
+}
+
+// ---- benchmark ----
+
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const size_t rank = size_t(std::ceil(p * double(values.size())));
+  return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::wstring& record, int starts,
+              int seconds) {
+  // Start-up: from CreateProcess to the main dialog on screen, profile loaded.
+  WriteSettings(profile, kControllerIp, 2);
+  std::vector<double> shown;
+  for (int i = 0; i < starts; ++i) {
+    shown.push_back(StartEditor(exe));
+    EscapeAndWait(MainWindow());
+  }
+  std::printf("editor start to dialog shown: first %.0f ms, median %.0f ms, max %.0f ms (%d starts)\n", shown[0],
+              Percentile(shown, 0.5), Percentile(shown, 1.0), starts);
+
+  // Streaming pace: the intervals between the points the simulator took.
+  StartEditor(exe);
+  HWND main = MainWindow();
+  Connect(main);
+  const std::string ip = Narrow(kControllerIp);
+  const size_t before = PointsTo(record, ip);
+  Click(main, kMotionProfile);
+  Sleep(DWORD(seconds) * 1000);
+  EscapeAndWait(main);
+  std::vector<Point> points;
+  for (const Point& p : ReadRecord(record))
+    if (p.address == ip) points.push_back(p);
+  if (points.size() < before + 10) Fail("only %zu points streamed", points.size() - before);
+  std::vector<double> intervals;
+  for (size_t i = before + 1; i < points.size(); ++i) intervals.push_back(points[i].timeMs - points[i - 1].timeMs);
+  const double median = Percentile(intervals, 0.5), p99 = Percentile(intervals, 0.99);
+  std::printf("streaming pace against the simulator's 50 ms: %zu intervals, median %.1f ms (%+.1f), "
+              "99th percentile %.1f ms (%+.1f), min %.1f ms, max %.1f ms\n",
+              intervals.size(), median, median - 50, p99, p99 - 50, Percentile(intervals, 0.0),
+              Percentile(intervals, 1.0));
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  if (mode == L"e2e" && argc == 6) return EndToEnd(argv[2], argv[3], argv[4], argv[5]);
+  if (mode == L"bench" && argc == 7)
+    return Benchmark(argv[2], argv[3], argv[4], _wtoi(argv[5]), _wtoi(argv[6]));
+  std::fprintf(stderr,
+               "usage: editor_driver e2e <editor.exe> <profile> <record> <geometry>\n"
+               "       editor_driver bench <editor.exe> <profile> <record> <starts> <seconds>\n");
+  return 2;
+}

@@ -1,0 +1,43 @@
+# The profile editor end to end, under Wine in pc against two simulated controllers in
+# lan: start it with the bundled example profile stored as "ProfileFile", browse and
+# pick the VXC-B controller, connect, take the picture, run "Motion Profile" until
+# the trajectory has looped, try "Game Controller" without a joystick, stream again
+# and end with Escape (tests/netns/editor_driver.cpp checks every step and the
+# simulator's record). With TAVRO_UPDATE_SCREENSHOTS=1 the picture replaces
+# docs/screenshots/editor.png. Sourced by scripts/netns-test.sh.
+sim_start \
+  --controller "model=B,ip=10.213.1.11,mac=02:00:5e:10:00:01,name=Bay 1,part=VXC-B-2000,ready-ms=10" \
+  --controller "model=A,ip=10.213.1.12,mac=02:00:5e:10:00:02,name=Bay 2,part=VXC-A-1000" \
+  --record "$NETNS_RUN/record.log"
+netns_regsvr "$NETNS_WIN_BIN/VXCLink.dll"
+cp editor/examples/example.tavro "$NETNS_RUN/example.tavro"
+
+win_path() { netns_pc winepath -w "$1" 2>/dev/null; }
+geometry=$NETNS_RUN/editor.geometry  # WxH+X+Y, written by the driver
+picture=$NETNS_RUN/editor.png
+netns_wine "$NETNS_WIN_BIN/editor_driver.exe" e2e \
+  "$(win_path "$NETNS_WIN_BIN/TavroProfileEditor.exe")" "$(win_path "$NETNS_RUN/example.tavro")" \
+  "$(win_path "$NETNS_RUN/record.log")" "$(win_path "$geometry")" >"$NETNS_RUN/driver.log" 2>&1 &
+driver_pid=$!
+
+# Once the driver names the window's rectangle: the picture, then the go-ahead.
+for _ in $(seq 600); do
+  [ -s "$geometry" ] && break
+  kill -0 "$driver_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -s "$geometry" ]; then
+  netns_pc import -window root -crop "$(tr -d '\r\n' <"$geometry")" +repage "$picture"
+  touch "$geometry.done"
+fi
+status=0
+wait "$driver_pid" || status=$?
+tr -d '\r' <"$NETNS_RUN/driver.log"
+[ "$status" -eq 0 ]
+grep -q 'e2e: ok' "$NETNS_RUN/driver.log"
+test -s "$picture"
+if [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ]; then
+  mkdir -p docs/screenshots
+  convert "$picture" -strip docs/screenshots/editor.png
+  echo "updated docs/screenshots/editor.png"
+fi
