@@ -367,20 +367,39 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   if (TextOf(GetDlgItem(main, kModel)) != L"Unknown") Fail("model before browsing");
   Say("profile of %zu steps loaded", steps);
 
-  // Browse and pick the VXC-B controller.
-  Click(main, kBrowse);
-  HWND selection = nullptr;
-  if (!WaitFor(10000, [&] { return (selection = SelectionWindow()) != nullptr; })) Fail("no selection dialog");
-  HWND list = GetDlgItem(selection, 1000);
-  RemoteList rows(list);
-  if (!WaitFor(10000, [&] { return rows.Count() >= 2; })) Fail("%d controllers listed", rows.Count());
-  int row = -1;
-  for (int i = 0; i < rows.Count(); ++i)
-    if (rows.Text(i, 2) == kControllerIp) row = i;
-  if (row < 0) Fail("the VXC-B controller is not listed");
-  rows.Select(row);
-  Click(selection, IDOK);
-  if (!WaitFor(10000, [] { return SelectionWindow() == nullptr; })) Fail("the selection dialog stayed");
+  // Browse three times, with both controllers listed each time: Cancel takes
+  // nothing; OK without a chosen row stores an empty address and the unknown type;
+  // then the VXC-B controller is picked.
+  enum Choice { kCancel, kNoRow, kPick };
+  auto browse = [&](Choice choice) {
+    Click(main, kBrowse);
+    HWND selection = nullptr;
+    if (!WaitFor(10000, [&] { return (selection = SelectionWindow()) != nullptr; })) Fail("no selection dialog");
+    RemoteList rows(GetDlgItem(selection, 1000));
+    if (!WaitFor(10000, [&] { return rows.Count() >= 2; })) Fail("%d controllers listed", rows.Count());
+    if (choice == kPick) {
+      int row = -1;
+      for (int i = 0; i < rows.Count(); ++i)
+        if (rows.Text(i, 2) == kControllerIp) row = i;
+      if (row < 0) Fail("the VXC-B controller is not listed");
+      rows.Select(row);
+    }
+    Click(selection, choice == kCancel ? IDCANCEL : IDOK);
+    if (!WaitFor(10000, [] { return SelectionWindow() == nullptr; })) Fail("the selection dialog stayed");
+  };
+  browse(kCancel);
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    const bool stored = RegQueryValueExW(key, L"VXCType", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (stored) Fail("Cancel stored a controller");
+  }
+  browse(kNoRow);
+  if (TextOf(GetDlgItem(main, kAddress)) != L"" || TextOf(GetDlgItem(main, kModel)) != L"Unknown")
+    Fail("panel after OK without a row");
+  if (SettingString(L"VXCAddress") != L"" || SettingInt(L"VXCType") != 3) Fail("settings after OK without a row");
+  Say("browse: Cancel takes nothing; OK without a row stores \"\" and type 3");
+  browse(kPick);
   if (TextOf(GetDlgItem(main, kAddress)) != kControllerIp) Fail("address box after browsing");
   if (TextOf(GetDlgItem(main, kModel)) != L"VXC-B") Fail("model after browsing");
   if (SettingString(L"VXCAddress") != kControllerIp || SettingInt(L"VXCType") != 2)
