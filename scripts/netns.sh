@@ -71,6 +71,11 @@ netns_wine() {
   netns_pc env WINEDEBUG="${WINEDEBUG:--all}" wine "$exe" "$@" </dev/null
 }
 
+# A detached process that has ended stays a zombie until init reaps it.
+_netns_alive() {
+  local state; state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
 netns_regsvr() {
   local path; path=$(netns_pc winepath -w "$1" 2>/dev/null) || return 1
   netns_pc wine regsvr32 /s "$path" </dev/null >/dev/null 2>&1
@@ -153,9 +158,10 @@ netns_up() {
     export DISPLAY=$NETNS_DISPLAY
   else
     local n; n=$(_netns_free_display) || { _netns_log "no free X display"; return 1; }
-    ip netns exec "$NETNS_PC" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp \
-      >"$NETNS_RUN/xvfb.log" 2>&1 &
-    NETNS_XVFB_PID=$!
+    # Detached (not a job of this shell), so that a bare `wait` in a test never waits
+    # for it; netns_down ends it with everything else in pc.
+    NETNS_XVFB_PID=$( (ip netns exec "$NETNS_PC" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp \
+      </dev/null >"$NETNS_RUN/xvfb.log" 2>&1 & echo $!) )
     export DISPLAY=":$n"
     local i
     for i in $(seq 50); do netns_pc xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -194,10 +200,7 @@ netns_down() {
   for ns in "$NETNS_PC" "$NETNS_LAN"; do
     for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
   done
-  if [ -n "${NETNS_XVFB_PID:-}" ]; then
-    wait "$NETNS_XVFB_PID" 2>/dev/null || true
-    NETNS_XVFB_PID=
-  fi
+  NETNS_XVFB_PID=
   if [ -n "${NETNS_OVERLAY:-}" ]; then
     for i in $(seq 20); do umount "$NETNS_OVERLAY" 2>/dev/null && break; sleep 0.1; done
     mountpoint -q "$NETNS_OVERLAY" && umount -l "$NETNS_OVERLAY"
@@ -221,14 +224,15 @@ netns_down_id() {
 sim_start() {
   [ -x "$NETNS_SIMULATOR" ] || { _netns_log "no simulator at $NETNS_SIMULATOR"; return 1; }
   sim_stop
-  # Started without a wrapper shell, so that $! is the simulator itself.
-  ip netns exec "$NETNS_LAN" "$NETNS_SIMULATOR" --discovery \
+  # Detached, without a wrapper shell: the pid is the simulator itself, and it is no
+  # job of this shell (a bare `wait` in a test does not wait for it).
+  NETNS_SIM_PID=$( (ip netns exec "$NETNS_LAN" "$NETNS_SIMULATOR" --discovery \
     --control-port "$NETNS_SIM_CONTROL_PORT" "$@" </dev/null >>"$NETNS_RUN/sim.log" 2>&1 &
-  NETNS_SIM_PID=$!
+    echo $!) )
   local i
   for i in $(seq 50); do
     sim_control count >/dev/null 2>&1 && return 0
-    kill -0 "$NETNS_SIM_PID" 2>/dev/null || break
+    _netns_alive "$NETNS_SIM_PID" || break
     sleep 0.1
   done
   _netns_log "simulator did not start:"; cat "$NETNS_RUN/sim.log" >&2
@@ -251,9 +255,8 @@ sim_stop() {
   if [ -n "${NETNS_SIM_PID:-}" ]; then
     kill "$NETNS_SIM_PID" 2>/dev/null || true
     local i
-    for i in $(seq 30); do kill -0 "$NETNS_SIM_PID" 2>/dev/null || break; sleep 0.1; done
+    for i in $(seq 30); do _netns_alive "$NETNS_SIM_PID" || break; sleep 0.1; done
     kill -9 "$NETNS_SIM_PID" 2>/dev/null || true
-    wait "$NETNS_SIM_PID" 2>/dev/null || true
     NETNS_SIM_PID=
   fi
 }

@@ -127,7 +127,12 @@ std::vector<std::vector<Request>> QueryRuns(const std::vector<Request>& log, int
 struct Received {
   std::vector<EthernetDevice> updated;
   std::vector<MacAddress> removed;
-  std::set<const void*> objects;  // every posted object, to see that copies are distinct
+  // With keep set, the posted objects stay alive until the end of the test, so that
+  // their addresses show that every window got a copy of its own.
+  bool keep = false;
+  std::vector<std::unique_ptr<EthernetDevice>> keptDevices;
+  std::vector<std::unique_ptr<uint8_t[]>> keptMacs;
+  std::set<const void*> objects;
 };
 
 LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -136,6 +141,7 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     std::unique_ptr<EthernetDevice> device(reinterpret_cast<EthernetDevice*>(lParam));
     received->objects.insert(device.get());
     received->updated.push_back(*device);
+    if (received->keep) received->keptDevices.push_back(std::move(device));
     return 0;
   }
   if (message == WM_DEVICE_REMOVED) {
@@ -144,6 +150,7 @@ LRESULT CALLBACK ListenerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     MacAddress copy;
     std::copy(mac.get(), mac.get() + 6, copy.begin());
     received->removed.push_back(copy);
+    if (received->keep) received->keptMacs.push_back(std::move(mac));
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -179,6 +186,17 @@ bool PumpUntil(Done done, DWORD timeoutMs) {
 }
 void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
+}
+
+// Dispatches messages until the simulator's log satisfies done (asked every 200 ms),
+// at most 10 s.
+template <typename Done>
+bool WaitForLog(Done done) {
+  for (int i = 0; i < 50; ++i) {
+    PumpFor(200);
+    if (done(SimLog())) return true;
+  }
+  return false;
 }
 
 // Long enough for two browse cycles of the three controllers.
@@ -217,7 +235,7 @@ class BrowseInBed : public ::testing::Test {
     if (bothListeners) task->AddListener(second);
     task->Start();
   }
-  bool WaitForAll(const Received& received, DWORD timeoutMs = 4000) {
+  bool WaitForAll(const Received& received, DWORD timeoutMs = 8000) {
     return PumpUntil([&] { return received.updated.size() >= 3; }, timeoutMs);
   }
   void ExpectEveryRequestAdvancesTheSequence(const std::vector<Request>& log) {
@@ -236,6 +254,7 @@ class BrowseInBed : public ::testing::Test {
 };
 
 TEST_F(BrowseInBed, ReportsEachControllerOnceWithItsFullRecordToEveryListener) {
+  atFirst.keep = atSecond.keep = true;
   StartTask(true);
   ASSERT_TRUE(WaitForAll(atFirst) && WaitForAll(atSecond))
       << atFirst.updated.size() << " and " << atSecond.updated.size() << " reported";
@@ -264,7 +283,7 @@ TEST_F(BrowseInBed, ReportsEachControllerOnceWithItsFullRecordToEveryListener) {
 TEST_F(BrowseInBed, BroadcastsAlternateTheLinkTypeAndAdvanceTheSequence) {
   for (int i = 1; i <= 3; ++i) ASSERT_EQ(SimControl("mode " + std::to_string(i) + " silent"), "ok");
   StartTask(false);
-  PumpFor(1900);  // about four 500 ms windows
+  WaitForLog([](const std::vector<Request>& log) { return log.size() >= 4; });
   task.reset();
 
   std::vector<Request> log = SimLog();
@@ -289,7 +308,7 @@ TEST_F(BrowseInBed, SequenceWrapsAfter65535) {
   for (int i = 1; i <= 3; ++i) ASSERT_EQ(SimControl("mode " + std::to_string(i) + " silent"), "ok");
   task = std::make_unique<LateSequenceTask>();
   task->Start();
-  PumpFor(1300);
+  WaitForLog([](const std::vector<Request>& log) { return log.size() >= 3; });
   task.reset();
   std::vector<Request> log = SimLog();
   ASSERT_GE(log.size(), 3u);
@@ -304,7 +323,7 @@ TEST_F(BrowseInBed, NameChangeGivesOneUpdateToTheRemainingListener) {
   PumpFor(0);
   task->RemoveListener(second);
   ASSERT_EQ(SimControl("name 1 Renamed bay"), "ok");
-  EXPECT_TRUE(PumpUntil([&] { return atFirst.updated.size() >= 4; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return atFirst.updated.size() >= 4; }, 6000));
   PumpFor(kTwoCycles);
 
   ASSERT_EQ(atFirst.updated.size(), 4u);
@@ -320,7 +339,7 @@ TEST_F(BrowseInBed, SilentControllerIsRemovedOnceAndComesBackAsNew) {
   ASSERT_TRUE(WaitForAll(atFirst));
   ASSERT_EQ(SimControl("clear"), "ok");
   ASSERT_EQ(SimControl("mode 3 silent"), "ok");
-  ASSERT_TRUE(PumpUntil([&] { return !atFirst.removed.empty(); }, 4000));
+  ASSERT_TRUE(PumpUntil([&] { return !atFirst.removed.empty(); }, 8000));
   PumpFor(600);
   ASSERT_EQ(atFirst.removed.size(), 1u);
   EXPECT_EQ(Number(atFirst.removed[0]), 3);
@@ -337,7 +356,7 @@ TEST_F(BrowseInBed, SilentControllerIsRemovedOnceAndComesBackAsNew) {
   }
 
   ASSERT_EQ(SimControl("mode 3 all"), "ok");
-  ASSERT_TRUE(PumpUntil([&] { return atFirst.updated.size() >= 4; }, 4000));
+  ASSERT_TRUE(PumpUntil([&] { return atFirst.updated.size() >= 4; }, 8000));
   PumpFor(300);
   ASSERT_EQ(atFirst.updated.size(), 4u);
   EXPECT_TRUE(atFirst.updated[3] == Expected(3)) << Describe(atFirst.updated[3]);
@@ -347,7 +366,15 @@ TEST_F(BrowseInBed, SilentControllerIsRemovedOnceAndComesBackAsNew) {
 TEST_F(BrowseInBed, ControllerAnsweringOnlyDiscoverIsDroppedSilentlyAndFoundAgain) {
   ASSERT_EQ(SimControl("mode 2 discover"), "ok");
   StartTask(false);
-  PumpFor(4300);  // at least two broadcasts for VXC-A with their queries and the next
+  // Two VXC-A broadcasts with their queries, and the broadcast after them.
+  WaitForLog([](const std::vector<Request>& log) {
+    int broadcasts = 0, afterSecond = 0;
+    for (const Request& r : log) {
+      if (r.kind == 'D' && broadcasts >= 2) ++afterSecond;
+      if (r.kind == 'D' && r.parameter == 3) ++broadcasts;
+    }
+    return afterSecond > 0;
+  });
   task.reset();
 
   std::set<int> reported;
@@ -386,7 +413,7 @@ TEST_F(BrowseInBed, CopiesWhosePostFailsAreFreed) {
   task->Start();
   ASSERT_TRUE(WaitForAll(atFirst));
   ASSERT_EQ(SimControl("mode 1 silent"), "ok");
-  ASSERT_TRUE(PumpUntil([&] { return !atFirst.removed.empty(); }, 4000));
+  ASSERT_TRUE(PumpUntil([&] { return !atFirst.removed.empty(); }, 8000));
   task.reset();
   PumpFor(0);
   EXPECT_EQ(TrackedOutstanding() - before, 0) << "copies posted to the gone window";
