@@ -4,6 +4,33 @@
 #include <mmsystem.h>
 #include <process.h>
 
+namespace {
+
+// Holds m_stateLock or m_workLock outside a tick. It never sleeps in the critical
+// section's own wait: under Wine, a thread that SuspendThread freezes inside that
+// wait, or inside the wake-up of a waiter, can keep a lock of the run time's own,
+// and the next wait or wake-up in the process hangs on it (measured). With both
+// sides polling, nobody ever waits on these sections, so neither happens. A Tick
+// takes m_workLock again with CCVNCriticalSection: Run holds it then, so that
+// never waits either.
+class PolledLock {
+ public:
+  explicit PolledLock(CRITICAL_SECTION* section) : m_section(section) {
+    for (unsigned tries = 0; !TryEnterCriticalSection(m_section); ++tries) {
+      if (tries < 64) SwitchToThread();
+      else Sleep(1);
+    }
+  }
+  ~PolledLock() { LeaveCriticalSection(m_section); }
+  PolledLock(const PolledLock&) = delete;
+  PolledLock& operator=(const PolledLock&) = delete;
+
+ private:
+  CRITICAL_SECTION* m_section;
+};
+
+}  // namespace
+
 CThread::CThread() {
   m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   m_finishedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -48,7 +75,7 @@ unsigned __stdcall CThread::ThreadProc(void* worker) {
 int32_t CThread::Run() {
   m_result = 0;
   {
-    CCVNCriticalSection state(&m_stateLock);
+    PolledLock state(&m_stateLock);
     if (m_stopRequested) return m_result;
   }
   if (!OnStart()) return m_result;
@@ -57,7 +84,7 @@ int32_t CThread::Run() {
   for (;;) {
     WaitForMultipleObjects(2, events, FALSE, m_periodMs);
     {
-      CCVNCriticalSection state(&m_stateLock);
+      PolledLock state(&m_stateLock);
       if (m_stopRequested) break;
     }
     // A Suspend may have frozen the thread right here, after the test above; a Stop
@@ -65,7 +92,7 @@ int32_t CThread::Run() {
     // holds while it freezes the thread) keeps that stop from being followed by a
     // tick. The flag is volatile and read without m_stateLock, which would invert
     // the lock order.
-    CCVNCriticalSection work(&m_workLock);
+    PolledLock work(&m_workLock);
     if (m_stopRequested) break;
     m_result = Tick();
     if (m_result == -1) break;
@@ -75,7 +102,7 @@ int32_t CThread::Run() {
 }
 
 void CThread::Start() {
-  CCVNCriticalSection state(&m_stateLock);
+  PolledLock state(&m_stateLock);
   if (m_state != THREAD_STATE_SUSPENDED) return;
   ResetEvent(m_stopEvent);
   m_stopRequested = false;
@@ -83,7 +110,7 @@ void CThread::Start() {
 }
 
 void CThread::Stop() {
-  CCVNCriticalSection state(&m_stateLock);
+  PolledLock state(&m_stateLock);
   if (m_state != THREAD_STATE_SUSPENDED && m_state != THREAD_STATE_RUNNING) return;
   m_stopRequested = true;
   SetEvent(m_stopEvent);
@@ -91,9 +118,9 @@ void CThread::Stop() {
 }
 
 void CThread::Suspend() {
-  CCVNCriticalSection state(&m_stateLock);
+  PolledLock state(&m_stateLock);
   if (m_state != THREAD_STATE_RUNNING) return;
-  CCVNCriticalSection work(&m_workLock);
+  PolledLock work(&m_workLock);
   if (SuspendThread(m_hThread) == static_cast<DWORD>(-1)) return;
   // SuspendThread only requests the suspension; asking for the thread's context
   // waits until the thread has really stopped, so that it cannot take m_workLock

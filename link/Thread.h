@@ -6,7 +6,8 @@
 // ThreadProc, Run and every Tick. After Stop no further tick runs, also for a worker
 // that was suspended: Run re-tests the stop flag after it has taken m_workLock, and
 // Suspend holds m_workLock until the thread is really frozen, so a worker resumed by
-// Stop always passes that test before it could tick.
+// Stop always passes that test before it could tick. Outside a tick both locks are
+// taken by polling, never by waiting (see PolledLock in Thread.cpp).
 #pragma once
 
 #include <windows.h>

@@ -54,8 +54,8 @@ TEST(VXCLinkReadFloats, AcceptsOnlyOneDimensionalFloatArraysOfAtLeastCount) {
        [](VARIANT* v) { return FillArray(v, VT_ARRAY | VT_R4, VT_R8, {{12, 0}}); }, E_FAIL, 0},
       {"two dimensions of 12 by 1",
        [](VARIANT* v) { return FillArray(v, VT_ARRAY | VT_R4, VT_R4, {{1, 0}, {12, 0}}); }, E_FAIL, 0},
-      {"two dimensions of 12 by 2",
-       [](VARIANT* v) { return FillArray(v, VT_ARRAY | VT_R4, VT_R4, {{2, 0}, {12, 0}}); }, E_FAIL, 0},
+      {"two dimensions of 12 by 12",
+       [](VARIANT* v) { return FillArray(v, VT_ARRAY | VT_R4, VT_R4, {{12, 0}, {12, 0}}); }, E_FAIL, 0},
       {"a single float, not an array",
        [](VARIANT* v) {
          v->vt = VT_R4;
@@ -97,6 +97,43 @@ TEST(VXCLinkReadFloats, AcceptsOnlyOneDimensionalFloatArraysOfAtLeastCount) {
     EXPECT_EQ(PLATFORM_FILE_VXC_A, calls[0].file);
     EXPECT_EQ(ELEM_BASE_JOINTS, calls[0].element);
     EXPECT_EQ(12, calls[0].count);
+  }
+}
+
+// An object whose references show whether the VARIANT holding it was cleared.
+struct CountedUnknown : IUnknown {
+  LONG refs = 1;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+};
+
+TEST(VXCLinkReadFloats, ClearsTheReturnedVariantWhetherRefusedOrFailed) {
+  struct Case {
+    const char* name;
+    HRESULT reply;
+    HRESULT expected;
+  } const cases[] = {
+      {"success, refused content", S_OK, E_FAIL},
+      {"server failure", E_UNEXPECTED, E_UNEXPECTED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountedUnknown object;
+    FakeLink fake;
+    fake.SetFloatsReply([&](VARIANT* v) {
+      object.AddRef();
+      v->vt = VT_UNKNOWN;
+      v->punkVal = &object;
+      return c.reply;
+    });
+    CVXCLink link(&fake);
+    float destination[3] = {};
+    EXPECT_EQ(c.expected, link.ReadFloats(PLATFORM_FILE_VXC_A, ELEM_POSE_YAW, 3, destination));
+    EXPECT_EQ(1, object.refs) << "the VARIANT was not cleared";
   }
 }
 
