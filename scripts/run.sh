@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The main job: builds everything, then starts the profile editor under Wine against
+# the controller simulator, all inside the network test bed (scripts/netns.sh), so
+# that the editor's "browse ..." finds the simulated controllers and no broadcast
+# leaves the machine. Two controllers answer: "Bay 1" (VXC-B, 10.213.1.11) and "Bay 2"
+# (VXC-A, 10.213.1.12). The editor opens the bundled example profile (a copy kept in
+# <build>/run/example.tavro, so edits and the sample export stay there).
+#
+# The editor appears on the operator's display when $DISPLAY names a local X server
+# (":0"; keep it through sudo with `sudo -E` or `sudo DISPLAY=$DISPLAY XAUTHORITY=...`),
+# otherwise on a private Xvfb inside the bed. Closing the editor (or Ctrl-C) stops the
+# simulator, Wine and the bed. Needs root (packages, network namespaces).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
+[ "$(id -u)" = 0 ] || { echo "run.sh: needs root (packages and network namespaces)" >&2; exit 1; }
+
+"$root/scripts/build.sh"
+
+# The operator's display, if the bed can reach it (a local socket, not a TCP display).
+unset NETNS_DISPLAY
+if [[ ${DISPLAY:-} =~ ^:([0-9]+)(\.[0-9]+)?$ ]] && [ -S "/tmp/.X11-unix/X${BASH_REMATCH[1]}" ]; then
+  export NETNS_DISPLAY=$DISPLAY
+elif [ -n "${DISPLAY:-}" ]; then
+  echo "run.sh: DISPLAY=$DISPLAY is not a local X server; using a private one" >&2
+fi
+
+. "$root/scripts/netns.sh"
+trap netns_down EXIT
+trap 'exit 130' INT TERM
+netns_up
+
+sim_start \
+  --controller "model=B,ip=10.213.1.11,mac=02:00:5e:10:00:01,name=Bay 1,part=VXC-B-2000" \
+  --controller "model=A,ip=10.213.1.12,mac=02:00:5e:10:00:02,name=Bay 2,part=VXC-A-1000"
+netns_regsvr "$NETNS_WIN_BIN/VXCLink.dll"
+
+# The example profile, pre-selected as the editor's last profile.
+profile=$TAVRO_BUILD/run/example.tavro
+mkdir -p "$(dirname "$profile")"
+[ -f "$profile" ] || cp "$root/editor/examples/example.tavro" "$profile"
+netns_pc wine reg add 'HKCU\Software\Corvane, Inc\TavroProfileEditor\Wyn' /v ProfileFile /t REG_SZ \
+  /d "$(netns_pc winepath -w "$profile" 2>/dev/null)" /f </dev/null >/dev/null 2>&1
+
+if [ -n "${NETNS_DISPLAY:-}" ]; then
+  echo "run.sh: the editor opens on $DISPLAY; close it to stop"
+else
+  echo "run.sh: no local display: the editor runs on the private display $DISPLAY inside namespace"
+  echo "        $NETNS_PC (picture: ip netns exec $NETNS_PC env DISPLAY=$DISPLAY import -window root shot.png);"
+  echo "        Ctrl-C stops it"
+fi
+echo "run.sh: simulated controllers: Bay 1 (VXC-B, 10.213.1.11), Bay 2 (VXC-A, 10.213.1.12)"
+status=0
+netns_wine "$NETNS_WIN_BIN/TavroProfileEditor.exe" || status=$?
+echo "run.sh: the editor ended (exit code $status); stopping the simulator and the test bed"
+exit "$status"
