@@ -140,8 +140,11 @@ CDialog* g_dialog;
 void CALLBACK RunBody(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   HWND window = g_dialog->m_hWnd;
+  // The modal loop shows a dialog without WS_VISIBLE only once it is idle; the timer
+  // may come first. Shown now, a dialog still visible after the body is one that the
+  // body did not end (EndDialog hides it).
+  ShowWindow(window, SW_SHOW);
   (*g_body)(window);
-  // A dialog ended by the body is hidden until its modal loop returns.
   if (IsWindow(window) && IsWindowVisible(window)) g_dialog->EndDialog(IDCANCEL);
 }
 
