@@ -1,6 +1,8 @@
 // DirectInputTask and the DirectInput set-up: see DirectInputTask.h.
 #include "DirectInputTask.h"
 
+#include "ProgramName.h"
+
 #include "VXCLink.h"
 
 #include <chrono>
@@ -13,23 +15,6 @@ JoystickPose g_joystickPose;
 DirectInputMessageBoxFn g_directInputMessageBox = MessageBoxW;
 DirectInput8CreateFn g_directInput8Create = DirectInput8Create;
 
-namespace {
-
-// Caption like the class library's: the program file's name without its extension.
-std::wstring ProgramName() {
-  wchar_t path[MAX_PATH] = L"";
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const wchar_t* name = path;
-  for (DWORD i = 0; i < length; ++i) {
-    if (path[i] == L'\\' || path[i] == L'/') name = path + i + 1;
-  }
-  std::wstring caption(name);
-  size_t dot = caption.rfind(L'.');
-  if (dot != std::wstring::npos) caption.resize(dot);
-  return caption;
-}
-
-}  // namespace
 
 HRESULT InitDirectInput(HWND window) {
   HRESULT hr = g_directInput8Create(GetModuleHandleW(nullptr), 0x0800, IID_IDirectInput8W,

@@ -1,6 +1,8 @@
 // RunProfileTask: see RunProfileTask.h.
 #include "RunProfileTask.h"
 
+#include "ProgramName.h"
+
 #include "MotionProfile.h"
 #include "VXCLink.h"
 
@@ -8,18 +10,9 @@
 
 namespace {
 
-// Caption like the class library's: the program file's name without its extension.
+// Captioned like the class library's boxes: with the program's name.
 int ShowRunProfileTaskMessage(const wchar_t* text, UINT type) {
-  wchar_t path[MAX_PATH] = L"";
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const wchar_t* name = path;
-  for (DWORD i = 0; i < length; ++i) {
-    if (path[i] == L'\\' || path[i] == L'/') name = path + i + 1;
-  }
-  std::wstring caption(name);
-  size_t dot = caption.rfind(L'.');
-  if (dot != std::wstring::npos) caption.resize(dot);
-  return MessageBoxW(nullptr, text, caption.c_str(), type);
+  return MessageBoxW(nullptr, text, ProgramName().c_str(), type);
 }
 
 }  // namespace

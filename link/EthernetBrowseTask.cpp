@@ -2,6 +2,8 @@
 // the owner's (UI) thread; Tick and every step below on the task's thread.
 #include "EthernetBrowseTask.h"
 
+#include "ProgramName.h"
+
 #include <ws2tcpip.h>
 
 #include "ControllerTypes.h"
@@ -15,18 +17,9 @@ int32_t g_discoveryLinkType = LINK_TYPE_VXC_A;
 
 namespace {
 
-// Caption like the class library's: the program file's name without its extension.
+// Captioned like the class library's boxes: with the program's name.
 int ShowBrowseTaskMessage(const wchar_t* text, UINT type) {
-  wchar_t path[MAX_PATH] = L"";
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const wchar_t* name = path;
-  for (DWORD i = 0; i < length; ++i) {
-    if (path[i] == L'\\' || path[i] == L'/') name = path + i + 1;
-  }
-  std::wstring caption(name);
-  size_t dot = caption.rfind(L'.');
-  if (dot != std::wstring::npos) caption.resize(dot);
-  return MessageBoxW(nullptr, text, caption.c_str(), type);
+  return MessageBoxW(nullptr, text, ProgramName().c_str(), type);
 }
 
 // Milliseconds left until `deadline` on clock(), which counts elapsed wall time here.

@@ -1,0 +1,20 @@
+// The program file's name without its extension: the caption the class library gives
+// a message box without one. Used by the workers' start-up messages.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+inline std::wstring ProgramName() {
+  wchar_t path[MAX_PATH] = L"";
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const wchar_t* name = path;
+  for (DWORD i = 0; i < length; ++i) {
+    if (path[i] == L'\\' || path[i] == L'/') name = path + i + 1;
+  }
+  std::wstring caption(name);
+  size_t dot = caption.rfind(L'.');
+  if (dot != std::wstring::npos) caption.resize(dot);
+  return caption;
+}
