@@ -27,18 +27,6 @@ const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
 const wchar_t kUnknownType[] = L"Unknown controller type - browse for and select the controller.";
 const wchar_t kConnectFailed[] = L"CVXCLink::Connect() failed";
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-std::wstring TestFolder() {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring folder = std::wstring(temp) + L"wyn_ctl_" + std::wstring(info->name(), info->name() + strlen(info->name()));
-  for (wchar_t& c : folder)
-    if (c == L'/') c = L'_';
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder + L"\\";
-}
 
 // One step of `seconds` moving x linearly to 1: 20 samples a second, x = j / n.
 std::wstring WriteRamp(const std::wstring& path, const char* seconds) {
@@ -96,7 +84,7 @@ class ControllerTest : public ::testing::Test {
     ClearBoxes();
     ClearFileDialogCalls();
     ClearFakeLinkServer();
-    folder = TestFolder();
+    folder = TestFolder(L"wyn_ctl_");
   }
   // A stored VXC-B controller at 10.0.0.9 and a profile of `seconds`.
   void StoreVxcB(const char* seconds = "0.2") {

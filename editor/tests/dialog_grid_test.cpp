@@ -27,19 +27,6 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Enviro
 
 const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-// A folder of its own for each test's files.
-std::wstring TestFolder() {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring folder = std::wstring(temp) + L"wyn_grid_" + std::wstring(info->name(), info->name() + strlen(info->name()));
-  for (wchar_t& c : folder)
-    if (c == L'/') c = L'_';
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder + L"\\";
-}
 
 // A .tavro file of n steps: step i has time 0.5 * (i + 1), x = i and the codes given.
 std::wstring WriteSteps(const std::wstring& path, int n, char code = 'L') {
@@ -94,7 +81,7 @@ class GridTest : public ::testing::Test {
     ClearSettings();
     ClearBoxes();
     ClearFileDialogCalls();
-    folder = TestFolder();
+    folder = TestFolder(L"wyn_grid_");
   }
   std::wstring folder;
 };

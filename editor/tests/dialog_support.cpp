@@ -1,6 +1,8 @@
 // Test support for the editor's dialog tests (see dialog_support.h).
 #include "dialog_support.h"
 
+#include <gtest/gtest.h>
+
 #include "RunProfileTask.h"
 #include "VXCLink.h"
 #include "WynApp.h"
@@ -372,6 +374,19 @@ void InitProcess(bool initializeCom) {
     CoInitialize(nullptr);
     theApp.SetRegistryKey(L"Corvane, Inc");
   }
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::wstring TestFolder(const wchar_t* prefix) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::wstring folder = std::wstring(temp) + prefix + std::wstring(info->name(), info->name() + strlen(info->name()));
+  for (wchar_t& c : folder)
+    if (c == L'/') c = L'_';
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder + L"\\";
 }
 
 }  // namespace dialog_test

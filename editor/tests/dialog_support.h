@@ -205,4 +205,11 @@ class FakeJoystick : public IDirectInputDevice8W {
 // and file-dialog recorders and the fake link server.
 void InitProcess(bool initializeCom);
 
+// The text's characters as 8-bit text (the test paths are plain ASCII).
+std::string Narrow(const std::wstring& text);
+
+// A fresh folder for the current test's files, in the temporary folder, named
+// `prefix` followed by the test's name; returned with a trailing backslash.
+std::wstring TestFolder(const wchar_t* prefix);
+
 }  // namespace dialog_test
