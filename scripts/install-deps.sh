@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, only when it is missing.
+# With recommended packages: Wine needs its fonts (Tahoma) and X libraries from them.
 set -euo pipefail
 
 packages=(cmake make g++ googletest
@@ -15,5 +16,5 @@ if ((${#missing[@]})); then
   [ "$(id -u)" = 0 ] || { echo "install-deps: run as root to install ${missing[*]}" >&2; exit 1; }
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
