@@ -15,6 +15,17 @@ JoystickPose g_joystickPose;
 DirectInputMessageBoxFn g_directInputMessageBox = MessageBoxW;
 DirectInput8CreateFn g_directInput8Create = DirectInput8Create;
 
+void ReleaseDirectInput() {
+  if (g_joystick) {
+    g_joystick->Unacquire();
+    g_joystick->Release();
+    g_joystick = nullptr;
+  }
+  if (g_directInput) {
+    g_directInput->Release();
+    g_directInput = nullptr;
+  }
+}
 
 HRESULT InitDirectInput(HWND window) {
   HRESULT hr = g_directInput8Create(GetModuleHandleW(nullptr), 0x0800, IID_IDirectInput8W,

@@ -41,6 +41,11 @@ struct JoystickEnumContext {
 // and cleared g_joystick and g_directInput before.
 HRESULT InitDirectInput(HWND window);
 
+// Gives back the device (unacquired, released) and the DirectInput object, and
+// clears both pointers; what is not there is skipped. The dialog calls it before
+// every InitDirectInput and at its end, while the task is not running.
+void ReleaseDirectInput();
+
 BOOL CALLBACK JoystickEnumProc(const DIDEVICEINSTANCEW* instance, void* context);
 BOOL CALLBACK AxisRangeEnumProc(const DIDEVICEOBJECTINSTANCEW* object, void* context);
 

@@ -52,15 +52,7 @@ CWynDlg::~CWynDlg() {
   m_inputTask.Stop();
   WaitForThread(m_runTask);
   WaitForThread(m_inputTask);
-  if (g_joystick) {
-    g_joystick->Unacquire();
-    g_joystick->Release();
-    g_joystick = nullptr;
-  }
-  if (g_directInput) {
-    g_directInput->Release();
-    g_directInput = nullptr;
-  }
+  ReleaseDirectInput();
   // The profile and the link holder are left as they are: the program ends now.
 }
 
@@ -223,15 +215,7 @@ void CWynDlg::OnGameController() {
   m_runTask.Suspend();
   // A fresh DirectInput set-up each time; the game-controller task is not running
   // here (its button is disabled while it runs).
-  if (g_joystick) {
-    g_joystick->Unacquire();
-    g_joystick->Release();
-    g_joystick = nullptr;
-  }
-  if (g_directInput) {
-    g_directInput->Release();
-    g_directInput = nullptr;
-  }
+  ReleaseDirectInput();
   if (SUCCEEDED(InitDirectInput(m_hWnd))) {
     m_inputTask.m_joystick = g_joystick;
     m_inputTask.m_link = m_link;

@@ -20,6 +20,10 @@
 #                         name, log, clear, reset); prints the reply line; status 1 if
 #                         the reply is not "ok..."
 #   sim_stop              stop the simulator started by sim_start
+#   netns_screenshot <geometry-file> <pid> <png>
+#                         wait (60 s at most) until the program <pid> writes its window's
+#                         rectangle (WxH+X+Y) into <geometry-file>, take the picture of
+#                         that rectangle, then create <geometry-file>.done as its go-ahead
 #
 # The bed: two namespaces, "pc" and "lan", joined by one veth pair and nothing else.
 #   pc : tvb-pc0  $NETNS_PC_IP/24, default route via lan, so 255.255.255.255 goes to lan
@@ -258,5 +262,18 @@ sim_stop() {
     for i in $(seq 30); do _netns_alive "$NETNS_SIM_PID" || break; sleep 0.1; done
     kill -9 "$NETNS_SIM_PID" 2>/dev/null || true
     NETNS_SIM_PID=
+  fi
+}
+
+netns_screenshot() {
+  local geometry=$1 pid=$2 picture=$3
+  for _ in $(seq 600); do
+    [ -s "$geometry" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -s "$geometry" ]; then
+    netns_pc import -window root -crop "$(tr -d '\r\n' <"$geometry")" +repage "$picture"
+    touch "$geometry.done"
   fi
 }

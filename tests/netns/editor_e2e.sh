@@ -20,16 +20,7 @@ netns_wine "$NETNS_WIN_BIN/editor_driver.exe" e2e \
   "$(win_path "$NETNS_RUN/record.log")" "$(win_path "$geometry")" >"$NETNS_RUN/driver.log" 2>&1 &
 driver_pid=$!
 
-# Once the driver names the window's rectangle: the picture, then the go-ahead.
-for _ in $(seq 600); do
-  [ -s "$geometry" ] && break
-  kill -0 "$driver_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -s "$geometry" ]; then
-  netns_pc import -window root -crop "$(tr -d '\r\n' <"$geometry")" +repage "$picture"
-  touch "$geometry.done"
-fi
+netns_screenshot "$geometry" "$driver_pid" "$picture"
 status=0
 wait "$driver_pid" || status=$?
 tr -d '\r' <"$NETNS_RUN/driver.log"

@@ -15,16 +15,7 @@ TAVRO_SCREENSHOT=$(netns_pc winepath -w "$geometry" 2>/dev/null) \
   netns_wine "$NETNS_WIN_BIN/selection_dialog_test.exe" &
 test_pid=$!
 
-# Once the test names the dialog's rectangle: the picture, then the go-ahead.
-for _ in $(seq 600); do
-  [ -s "$geometry" ] && break
-  kill -0 "$test_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -s "$geometry" ]; then
-  netns_pc import -window root -crop "$(tr -d '\r\n' <"$geometry")" +repage "$picture"
-  touch "$geometry.done"
-fi
+netns_screenshot "$geometry" "$test_pid" "$picture"
 wait "$test_pid"
 test -s "$picture"
 if [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ]; then
