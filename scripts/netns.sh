@@ -96,14 +96,6 @@ _netns_check_isolated() {
   done
 }
 
-_netns_free_display() {
-  local n
-  for n in $(seq 200 299); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
-  done
-  return 1
-}
-
 # The template prefix, prepared once (inside pc, so not even Wine's start-up sees the
 # machine's network) under a lock, so that parallel runs wait for one preparation.
 _netns_prepare_template() {
@@ -161,14 +153,20 @@ netns_up() {
   if [ -n "${NETNS_DISPLAY:-}" ]; then
     export DISPLAY=$NETNS_DISPLAY
   else
-    local n; n=$(_netns_free_display) || { _netns_log "no free X display"; return 1; }
-    # Detached (not a job of this shell), so that a bare `wait` in a test never waits
-    # for it; netns_down ends it with everything else in pc.
-    NETNS_XVFB_PID=$( (ip netns exec "$NETNS_PC" Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp \
-      </dev/null >"$NETNS_RUN/xvfb.log" 2>&1 & echo $!) )
+    # Xvfb picks a free display itself (-displayfd) and writes its number once it
+    # accepts clients. Detached (not a job of this shell), so that a bare `wait` in a
+    # test never waits for it; netns_down ends it with everything else in pc.
+    NETNS_XVFB_PID=$( (ip netns exec "$NETNS_PC" Xvfb -displayfd 3 -screen 0 1280x1024x24 \
+      -nolisten tcp 3>"$NETNS_RUN/display" </dev/null >"$NETNS_RUN/xvfb.log" 2>&1 & echo $!) )
+    local i n=
+    for i in $(seq 100); do
+      n=$(tr -dc 0-9 <"$NETNS_RUN/display" 2>/dev/null)
+      [ -n "$n" ] && break
+      kill -0 "$NETNS_XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -n "$n" ] || { _netns_log "Xvfb did not start"; return 1; }
     export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do netns_pc xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   fi
 
   # Wine: a private prefix per run (an overlay over the template), so that this run

@@ -5,23 +5,23 @@
 # The prefix is initialised once: Tahoma and Marlett fonts for Windows-like dialog
 # units, unmanaged windows (no window manager here), then kept for later runs.
 
-testbed_free_display() {
-  local n
-  for n in $(seq 90 190); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
-  done
-  return 1
-}
-
 testbed_start() {
   local prefix=$1
   TESTBED_XVFB_PID=
-  local n; n=$(testbed_free_display) || { echo "no free X display" >&2; return 1; }
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself (-displayfd) and writes its number once it
+  # accepts clients, so parallel runs never race for one.
+  local numfile; numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   TESTBED_XVFB_PID=$!
-  export DISPLAY=":$n"
   local i
-  for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for i in $(seq 100); do
+    [ -s "$numfile" ] && break
+    kill -0 "$TESTBED_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  local n; n=$(tr -dc 0-9 <"$numfile"); rm -f "$numfile"
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; TESTBED_XVFB_PID=; return 1; }
+  export DISPLAY=":$n"
 
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$prefix/.tavro-ready" ]; then
