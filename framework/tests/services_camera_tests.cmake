@@ -4,6 +4,7 @@
 tavro_add_test(NAME framework_rules_test
                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/error_table_test.cpp
                        ${CMAKE_CURRENT_SOURCE_DIR}/tests/global_timer_test.cpp
+                       ${CMAKE_CURRENT_SOURCE_DIR}/tests/text_color_test.cpp
                LIBS tavro_framework_rules)
 
 if(WIN32)
@@ -15,6 +16,7 @@ if(WIN32)
                  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/error_report_test.cpp
                          ${CMAKE_CURRENT_SOURCE_DIR}/tests/runtime_functions_test.cpp
                          ${CMAKE_CURRENT_SOURCE_DIR}/tests/media_folder_test.cpp
-                 LIBS tavro_framework)
+                         ${CMAKE_CURRENT_SOURCE_DIR}/tests/text_writer_test.cpp
+                 LIBS tavro_framework tavro_framework_test_support)
   add_dependencies(framework_services_test media_folder_probe)
 endif()
