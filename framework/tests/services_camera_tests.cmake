@@ -19,4 +19,8 @@ if(WIN32)
                          ${CMAKE_CURRENT_SOURCE_DIR}/tests/text_writer_test.cpp
                  LIBS tavro_framework tavro_framework_test_support)
   add_dependencies(framework_services_test media_folder_probe)
+
+  tavro_add_test(NAME camera_test
+                 SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/camera_test.cpp
+                 LIBS tavro_framework)
 endif()
