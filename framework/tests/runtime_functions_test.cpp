@@ -162,15 +162,13 @@ HMODULE WINAPI XInputLoader(LPCWSTR name) {
 
 void WINAPI RecordEnable(BOOL enable) { g_enables.push_back(enable); }
 
+// The steered lookup, with our recording entry in place of the real XInputEnable.
 FARPROC WINAPI RecordingXInputEnable(HMODULE module, LPCSTR name) {
-  g_lookups.push_back(name);
-  for (const std::string& missing : g_missing) {
-    if (missing == name) return nullptr;
-  }
-  if (lstrcmpA(name, "XInputEnable") == 0) {
+  FARPROC found = SteeredLookup(module, name);
+  if (found && lstrcmpA(name, "XInputEnable") == 0) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordEnable));
   }
-  return GetProcAddress(module, name);
+  return found;
 }
 
 class RuntimeXInput : public RuntimeLookups {
