@@ -568,6 +568,18 @@ TEST_F(CameraTest, CursorMovementIsSmoothedOverTwoFrames) {
   EXPECT_LT(camera.Ahead().y, 0.0f);
 }
 
+BOOL WINAPI NoCursor(LPPOINT) { return FALSE; }
+
+TEST_F(CameraTest, AFrameWithoutACursorReadingTurnsByTheSmoothedRestOnly) {
+  Camera camera;
+  camera.SetRotationButtons(0, true);
+  MoveCursor(10, 0);
+  camera.Advance(0.02f);
+  ScopedSeam<GetCursorPosFn> noCursor(g_getCursorPos, &NoCursor);
+  camera.Advance(0.02f);
+  EXPECT_NEAR(0.075f, camera.m_yaw, 1e-6f);  // no movement measured, half the rest
+}
+
 TEST_F(CameraTest, TheFirstFrameOfADragKeepsHalfTheMovementBeforeThePress) {
   Camera camera;
   camera.AsTheViewer();
