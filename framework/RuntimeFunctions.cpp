@@ -1,20 +1,88 @@
 // Functions looked up at run time.
 #include "RuntimeFunctions.h"
 
+#include "PlatformSeams.h"
+
 namespace {
+
+using GetMonitorInfoFn = BOOL(WINAPI*)(HMONITOR monitor, LPMONITORINFO info);
+using MonitorFromWindowFn = HMONITOR(WINAPI*)(HWND window, DWORD flags);
+using XInputEnableFn = void(WINAPI*)(BOOL enable);
+
+// A USER32 entry, looked up on its first use and kept, found or not.
+template <class Fn>
+struct User32Entry {
+  bool lookedUp;
+  Fn entry;
+};
 
 HMODULE g_direct3D9Library = nullptr;
 Direct3DCreate9Fn g_direct3DCreate9 = nullptr;
+User32Entry<GetMonitorInfoFn> g_getMonitorInfo = {};
+User32Entry<MonitorFromWindowFn> g_monitorFromWindow = {};
+XInputEnableFn g_xInputEnable = nullptr;
+
+template <class Fn>
+Fn FindEntry(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(g_getProcAddress(module, name)));
+}
+
+template <class Fn>
+Fn User32Function(User32Entry<Fn>& slot, const char* name) {
+  if (!slot.lookedUp) {
+    slot.lookedUp = true;
+    if (HMODULE user32 = g_getModuleHandle(L"USER32")) slot.entry = FindEntry<Fn>(user32, name);
+  }
+  return slot.entry;
+}
 
 }  // namespace
 
 bool LoadDirect3D9() {
   if (g_direct3D9Library) return true;
-  g_direct3D9Library = LoadLibraryW(L"d3d9.dll");
+  g_direct3D9Library = g_loadLibrary(L"d3d9.dll");
   if (!g_direct3D9Library) return false;
-  g_direct3DCreate9 = reinterpret_cast<Direct3DCreate9Fn>(
-      reinterpret_cast<void*>(GetProcAddress(g_direct3D9Library, "Direct3DCreate9")));
+  g_direct3DCreate9 = FindEntry<Direct3DCreate9Fn>(g_direct3D9Library, "Direct3DCreate9");
   return true;
 }
 
 Direct3DCreate9Fn Direct3DCreate9Entry() { return g_direct3DCreate9; }
+
+BOOL GetMonitorInfoDynamic(HMONITOR monitor, MONITORINFO* info) {
+  if (GetMonitorInfoFn entry = User32Function(g_getMonitorInfo, "GetMonitorInfoW")) {
+    return entry(monitor, info);
+  }
+  RECT work;
+  if (monitor != PSEUDO_PRIMARY_MONITOR || !info || info->cbSize < sizeof(MONITORINFO) ||
+      !SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    return FALSE;
+  }
+  SetRect(&info->rcMonitor, 0, 0, g_getSystemMetrics(SM_CXSCREEN), g_getSystemMetrics(SM_CYSCREEN));
+  info->rcWork = work;
+  info->dwFlags = MONITORINFOF_PRIMARY;
+  return TRUE;
+}
+
+HMONITOR MonitorFromWindowDynamic(HWND window, DWORD flags) {
+  if (MonitorFromWindowFn entry = User32Function(g_monitorFromWindow, "MonitorFromWindow")) {
+    return entry(window, flags);
+  }
+  return PSEUDO_PRIMARY_MONITOR;
+}
+
+void EnableXInput(bool enable) {
+  if (!g_xInputEnable) {
+    if (HMODULE library = g_loadLibrary(L"xinput1_3.dll")) {
+      g_xInputEnable = FindEntry<XInputEnableFn>(library, "XInputEnable");
+    }
+  }
+  if (g_xInputEnable) g_xInputEnable(enable);
+}
+
+void ForgetRuntimeLookups() {
+  g_direct3D9Library = nullptr;
+  g_direct3DCreate9 = nullptr;
+  g_getMonitorInfo = {};
+  g_monitorFromWindow = {};
+  g_xInputEnable = nullptr;
+}

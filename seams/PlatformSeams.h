@@ -14,6 +14,25 @@ extern MessageBoxFn g_messageBox;
 using GetSystemMetricsFn = int(WINAPI*)(int index);
 extern GetSystemMetricsFn g_getSystemMetrics;
 
+// GetCursorPos: the camera measures the mouse's movement with it.
+using GetCursorPosFn = BOOL(WINAPI*)(LPPOINT point);
+extern GetCursorPosFn g_getCursorPos;
+
+// SetCapture and ReleaseCapture: the camera holds the mouse for the length of a drag.
+using SetCaptureFn = HWND(WINAPI*)(HWND window);
+extern SetCaptureFn g_setCapture;
+using ReleaseCaptureFn = BOOL(WINAPI*)();
+extern ReleaseCaptureFn g_releaseCapture;
+
+// LoadLibraryW, GetModuleHandleW and GetProcAddress: the framework's functions looked up
+// at run time (Direct3D 9, the multi-monitor functions, XInput).
+using LoadLibraryFn = HMODULE(WINAPI*)(LPCWSTR name);
+extern LoadLibraryFn g_loadLibrary;
+using GetModuleHandleFn = HMODULE(WINAPI*)(LPCWSTR name);
+extern GetModuleHandleFn g_getModuleHandle;
+using GetProcAddressFn = FARPROC(WINAPI*)(HMODULE module, LPCSTR name);
+extern GetProcAddressFn g_getProcAddress;
+
 // Puts a replacement into one seam for the life of the object, then restores it.
 template <class Fn>
 class ScopedSeam {

@@ -1,0 +1,4 @@
+// Default of the loaded-module seam.
+#include "PlatformSeams.h"
+
+GetModuleHandleFn g_getModuleHandle = &::GetModuleHandleW;
