@@ -23,7 +23,8 @@ struct OverlayLine {
   std::string text;  // 8-bit
 };
 
-// What one frame's overlay reads.
+// What one frame's overlay reads. The link line, and so the connection query, come
+// only with a model.
 struct OverlayInputs {
   const ActuatorJoints (*actuators)[kActuatorCount] = nullptr;  // the model's; null: no model
   PlatformPose pose = {};                                       // the model's derived pose

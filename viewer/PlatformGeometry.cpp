@@ -45,7 +45,7 @@ ActuatorGeometry ComputeActuatorGeometry(const ActuatorJoints& joints) {
   const float horizontal = d.x * d.x + d.z * d.z;
   ActuatorGeometry g;
   g.delta = d;
-  g.length = std::sqrt(horizontal + d.y * d.y);
+  g.length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   g.elevation = std::atan2(double(d.y), std::sqrt(double(horizontal)));
   g.heading = ActuatorHeading(d.x, d.z);
   return g;
