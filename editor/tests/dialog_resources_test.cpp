@@ -1,6 +1,7 @@
 // The editor's resources as the program loads them: the main dialog's layout and
 // list items, the About box, the system-menu string, the icon images, the delete
 // bitmap, the version block and the manifest. Runs under Wine.
+#include "ResourceChecks.h"
 #include "dialog_support.h"
 
 #include "AboutDlg.h"
@@ -9,12 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace dialog_test;
+using resource_checks::ResourceBytes;
 
 namespace {
 
@@ -61,14 +63,6 @@ std::wstring ClassOf(HWND window) {
 }
 
 LONG StyleOf(HWND dialog, int id) { return GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE); }
-
-std::vector<BYTE> ResourceBytes(LPCWSTR type, LPCWSTR name) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, name, type);
-  if (!found) return {};
-  const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
-  return std::vector<BYTE>(data, data + SizeofResource(module, found));
-}
 
 const int kRowTop[15] = {22, 36, 51, 65, 79, 92, 106, 120, 134, 148, 162, 176, 191, 205, 219};
 const int kTextTop[15] = {26, 41, 55, 69, 83, 94, 110, 124, 138, 152, 164, 180, 195, 209, 223};
@@ -296,27 +290,7 @@ TEST(AboutBox, TemplateStringAndSystemMenuText) {
 
 // Icon group 128: every size at every depth, each image loadable.
 TEST(ProgramIcon, HasEachSizeAtEachDepth) {
-  const std::vector<BYTE> group = ResourceBytes(RT_GROUP_ICON, MAKEINTRESOURCEW(IDR_MAINFRAME));
-  ASSERT_GE(group.size(), 6u);
-  const int count = group[4] | (group[5] << 8);
-  ASSERT_EQ(group.size(), 6u + 14u * count);
-  std::set<std::pair<int, int>> found;
-  for (int i = 0; i < count; ++i) {
-    const BYTE* e = &group[6 + 14 * i];
-    const int size = e[0] ? e[0] : 256;
-    const int bits = e[6] | (e[7] << 8);
-    const int id = e[12] | (e[13] << 8);
-    found.insert({size, bits});
-    std::vector<BYTE> image = ResourceBytes(RT_ICON, MAKEINTRESOURCEW(id));
-    ASSERT_FALSE(image.empty()) << size << "x" << bits;
-    HICON icon = CreateIconFromResourceEx(image.data(), DWORD(image.size()), TRUE, 0x00030000, size, size, 0);
-    EXPECT_TRUE(icon) << size << "x" << bits;
-    if (icon) DestroyIcon(icon);
-  }
-  const std::set<std::pair<int, int>> expected = {{16, 4},  {24, 4},  {32, 4},  {48, 4},  {16, 8},
-                                                  {24, 8},  {32, 8},  {48, 8},  {16, 32}, {24, 32},
-                                                  {32, 32}, {48, 32}, {256, 32}};
-  EXPECT_EQ(found, expected);
+  EXPECT_TRUE(resource_checks::HasEveryIconSizeAndDepth(IDR_MAINFRAME));
 }
 
 // Bitmap 133: 13 x 13 at 16 colours, a red cross with black edges on magenta.
@@ -363,41 +337,20 @@ TEST(DeleteBitmap, RedCrossWithBlackEdgesOnMagenta) {
 }
 
 TEST(VersionBlock, VersionsAndNames) {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path, &handle);
-  ASSERT_GT(size, 0u);
-  std::vector<BYTE> block(size);
-  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, block.data()));
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00060000u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00060000u);
-  auto value = [&](const wchar_t* name) {
-    wchar_t* text = nullptr;
-    UINT n = 0;
-    std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
-    return VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &n) ? std::wstring(text)
-                                                                                            : std::wstring();
-  };
-  EXPECT_EQ(value(L"ProductName"), L"Tavro Profile Editor");
-  EXPECT_EQ(value(L"FileDescription"), L"Wyn");
-  EXPECT_EQ(value(L"FileVersion"), L"1.0.6.0");
-  EXPECT_EQ(value(L"ProductVersion"), L"1.0.6.0");
+  const resource_checks::VersionBlock block = resource_checks::ReadVersionBlock(
+      {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion"});
+  ASSERT_TRUE(block.found);
+  EXPECT_EQ((std::vector<WORD>{1, 0, 6, 0}), std::vector<WORD>(block.file, block.file + 4));
+  EXPECT_EQ((std::vector<WORD>{1, 0, 6, 0}), std::vector<WORD>(block.product, block.product + 4));
+  EXPECT_EQ((std::map<std::wstring, std::wstring>{{L"ProductName", L"Tavro Profile Editor"},
+                                                  {L"FileDescription", L"Wyn"},
+                                                  {L"FileVersion", L"1.0.6.0"},
+                                                  {L"ProductVersion", L"1.0.6.0"}}),
+            block.values);
 }
 
 TEST(Manifest, InvokerLevelDpiAwarenessAndCommonControls) {
-  const std::vector<BYTE> data = ResourceBytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
-  const std::string text(data.begin(), data.end());
-  EXPECT_NE(text.find("level=\"asInvoker\""), std::string::npos);
-  EXPECT_NE(text.find(">true</dpiAware>"), std::string::npos);
-  EXPECT_NE(text.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
-  // The platform read it: the process runs DPI-aware.
-  EXPECT_TRUE(IsProcessDPIAware());
+  EXPECT_TRUE(resource_checks::HasProgramManifest());
 }
 
 }  // namespace

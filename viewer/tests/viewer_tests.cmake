@@ -1,0 +1,30 @@
+# The viewer's tests, included from viewer/CMakeLists.txt.
+#  - the geometry, joint mapping and overlay text: natively and under Wine;
+#  - the pose tool: its tables against the neutral pose's (native), and the Windows
+#    build under Wine printing the native build's bytes (Windows build);
+#  - the resources as the program loads them (Windows build).
+set(_viewer_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+tavro_add_test(NAME viewer_rules_test
+               SOURCES ${_viewer_tests}/platform_geometry_test.cpp
+                       ${_viewer_tests}/wire_joints_test.cpp
+                       ${_viewer_tests}/overlay_text_test.cpp
+               LIBS tavro_viewer_rules)
+
+if(NOT WIN32)
+  add_test(NAME pose_tool_test
+           COMMAND bash ${_viewer_tests}/pose_tool_test.sh $<TARGET_FILE:tavro-pose>)
+  set_tests_properties(pose_tool_test PROPERTIES LABELS host TIMEOUT 60)
+elseif(TAVRO_HOST_BIN)
+  add_test(NAME pose_tool_wine_test
+           COMMAND bash ${_viewer_tests}/pose_tool_test.sh ${TAVRO_HOST_BIN}/tavro-pose
+                   ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:tavro-pose>)
+  set_tests_properties(pose_tool_wine_test PROPERTIES LABELS wine TIMEOUT 120)
+endif()
+
+if(WIN32)
+  tavro_add_test(NAME viewer_resources_test
+                 SOURCES ${_viewer_tests}/viewer_resources_test.cpp
+                         $<TARGET_OBJECTS:tavro_viewer_rc>
+                 LIBS tavro_resource_checks comctl32 shell32)
+  target_include_directories(viewer_resources_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endif()
