@@ -14,6 +14,24 @@ extern MessageBoxFn g_messageBox;
 using GetSystemMetricsFn = int(WINAPI*)(int index);
 extern GetSystemMetricsFn g_getSystemMetrics;
 
+// SetCapture and ReleaseCapture: the panel's controls hold the mouse while pressed.
+using SetCaptureFn = HWND(WINAPI*)(HWND window);
+extern SetCaptureFn g_setCapture;
+using ReleaseCaptureFn = BOOL(WINAPI*)();
+extern ReleaseCaptureFn g_releaseCapture;
+
+// GetCaretBlinkTime: the edit box's caret interval in milliseconds (INFINITE: no blink).
+using GetCaretBlinkTimeFn = UINT(WINAPI*)();
+extern GetCaretBlinkTimeFn g_getCaretBlinkTime;
+
+// GetKeyState: Shift and Ctrl while the edit box handles a key (held when negative).
+using GetKeyStateFn = SHORT(WINAPI*)(int key);
+extern GetKeyStateFn g_getKeyState;
+
+// QueryPerformanceCounter: the global timer's counter, so a test can set the clock.
+using QueryPerformanceCounterFn = BOOL(WINAPI*)(LARGE_INTEGER* count);
+extern QueryPerformanceCounterFn g_queryPerformanceCounter;
+
 // Puts a replacement into one seam for the life of the object, then restores it.
 template <class Fn>
 class ScopedSeam {

@@ -1,0 +1,4 @@
+// Default of the capture-release seam.
+#include "PlatformSeams.h"
+
+ReleaseCaptureFn g_releaseCapture = &::ReleaseCapture;
