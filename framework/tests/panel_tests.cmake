@@ -1,0 +1,20 @@
+# Control-panel tests, included from framework/CMakeLists.txt: the colour and text rules
+# in both builds; under Wine the resource manager, the dialog, the controls and the
+# drawing against recording fakes, and the panel drawn on Wine's real device.
+tavro_add_test(NAME panel_rules_test
+               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/panel_rules_test.cpp
+               LIBS tavro_framework_rules)
+if(WIN32)
+  set(panel_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  tavro_add_test(NAME panel_test
+                 SOURCES ${panel_tests}/panel_support.cpp
+                         ${panel_tests}/panel_resources_test.cpp
+                         ${panel_tests}/panel_dialog_test.cpp
+                         ${panel_tests}/panel_drawing_test.cpp
+                         ${panel_tests}/panel_button_test.cpp
+                         ${panel_tests}/panel_editbox_test.cpp
+                 LIBS tavro_framework tavro_framework_test_support)
+  tavro_add_test(NAME panel_picture_test
+                 SOURCES ${panel_tests}/panel_support.cpp ${panel_tests}/panel_picture_test.cpp
+                 LIBS tavro_framework tavro_framework_test_support)
+endif()
