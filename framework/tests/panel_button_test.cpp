@@ -38,9 +38,9 @@ TEST(PanelControl, TheBoundingBoxExcludesItsRightAndBottomEdges) {
     bool hit;
   };
   const Case cases[] = {
-      {"top left corner", 34, 10, true},    {"bottom right pixel", 158, 31, true},
-      {"right edge", 159, 20, false},       {"bottom edge", 34, 32, false},
-      {"left of it", 33, 20, false},        {"above it", 40, 9, false},
+      {"top left corner", 34, 10, true}, {"bottom right pixel", 158, 31, true},
+      {"right edge", 159, 20, false},    {"bottom edge", 34, 32, false},
+      {"left of it", 33, 20, false},     {"above it", 40, 9, false},
   };
   CDXStatic label;
   label.m_boundingBox = control.m_boundingBox;
@@ -233,14 +233,32 @@ TEST_F(ButtonDrawingTest, ThePressedAndTheMouseOverFaceMoveAndEaseTheirWay) {
     float share;  // of the way to the state's colour after 1/30 s
   };
   const Case cases[] = {
-      {"pressed sinks and jumps", true, true, true, true, {35, 12, 160, 34}, CONTROL_STATE_PRESSED,
+      {"pressed sinks and jumps",
+       true,
+       true,
+       true,
+       true,
+       {35, 12, 160, 34},
+       CONTROL_STATE_PRESSED,
        1.0f},
-      {"under the cursor rises", false, true, true, true, {33, 8, 158, 30},
-       CONTROL_STATE_MOUSEOVER, 0.2f},
+      {"under the cursor rises",
+       false,
+       true,
+       true,
+       true,
+       {33, 8, 158, 30},
+       CONTROL_STATE_MOUSEOVER,
+       0.2f},
       {"focused stays", false, false, true, true, {34, 10, 159, 32}, CONTROL_STATE_FOCUS, 0.2f},
       {"normal", false, false, false, true, {34, 10, 159, 32}, CONTROL_STATE_NORMAL, 0.2f},
-      {"disabled wins over pressed", true, true, true, false, {34, 10, 159, 32},
-       CONTROL_STATE_DISABLED, 0.2f},
+      {"disabled wins over pressed",
+       true,
+       true,
+       true,
+       false,
+       {34, 10, 159, 32},
+       CONTROL_STATE_DISABLED,
+       0.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

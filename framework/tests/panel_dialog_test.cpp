@@ -29,8 +29,8 @@ class ProbeControl : public DXControl {
     return consumeKeys;
   }
   bool HandleMouseEvent(UINT message, int x, int y, WPARAM, LPARAM) override {
-    Note("mouse " + std::to_string(message) + " (" + std::to_string(x) + ", " +
-         std::to_string(y) + ")");
+    Note("mouse " + std::to_string(message) + " (" + std::to_string(x) + ", " + std::to_string(y) +
+         ")");
     return consumeMouse;
   }
   bool AcceptsFocus() override { return true; }
@@ -167,8 +167,8 @@ TEST_F(DialogTest, AHiddenDialogAnswersNothingAndTouchesNothing) {
   Mouse(WM_LBUTTONDOWN, 1150, 80);  // gives the edit box the focus
   ASSERT_EQ(EditBox(), DXDialog::s_focusControl);
   dialog.m_visible = false;
-  const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE, WM_CHAR, WM_KEYDOWN,
-                           WM_SIZE,        WM_ACTIVATEAPP};
+  const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE,  WM_CHAR,
+                           WM_KEYDOWN,     WM_SIZE,      WM_ACTIVATEAPP};
   for (UINT message : messages) {
     SCOPED_TRACE(message);
     EXPECT_FALSE(Send(message, 'A', MAKELPARAM(1150, 20)));

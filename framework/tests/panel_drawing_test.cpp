@@ -113,8 +113,8 @@ TEST_F(DrawingTest, TheFocusControlIsDrawnLast) {
   DXDialog::RequestFocus(EditBox());
   Font().draws.clear();
   dialog.Render(1.0f);
-  const std::vector<std::string> focusLast = {"Toggle full screen", "Connect to VXC",
-                                              "Browse ...", "10.0.0.1"};
+  const std::vector<std::string> focusLast = {"Toggle full screen", "Connect to VXC", "Browse ...",
+                                              "10.0.0.1"};
   EXPECT_EQ(focusLast, DrawnTexts());
 
   // A focus control of another dialog is not drawn by this one.

@@ -22,7 +22,8 @@ BOOL WINAPI RecordReleaseCapture() {
 }
 
 SHORT WINAPI ScriptedKeyState(int key) {
-  const bool held = (key == VK_SHIFT && g_panel.shiftHeld) || (key == VK_CONTROL && g_panel.ctrlHeld);
+  const bool held =
+      (key == VK_SHIFT && g_panel.shiftHeld) || (key == VK_CONTROL && g_panel.ctrlHeld);
   return held ? static_cast<SHORT>(0x8000) : 0;
 }
 
@@ -31,7 +32,8 @@ UINT WINAPI ScriptedBlinkTime() { return g_panel.blinkMs; }
 BOOL WINAPI ScriptedCounter(LARGE_INTEGER* count) {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
-  count->QuadPart = static_cast<LONGLONG>(g_panel.clockSeconds * static_cast<double>(frequency.QuadPart));
+  count->QuadPart =
+      static_cast<LONGLONG>(g_panel.clockSeconds * static_cast<double>(frequency.QuadPart));
   return TRUE;
 }
 

@@ -77,7 +77,9 @@ class PanelTest : public testing::Test {
   CDXButton* Button(int id) {
     return static_cast<CDXButton*>(dialog.GetControl(id, DXCONTROL_BUTTON));
   }
-  CDXEditBox* EditBox() { return static_cast<CDXEditBox*>(dialog.GetControl(3, DXCONTROL_EDITBOX)); }
+  CDXEditBox* EditBox() {
+    return static_cast<CDXEditBox*>(dialog.GetControl(3, DXCONTROL_EDITBOX));
+  }
 
   // One message to the panel; mouse positions in client coordinates.
   bool Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {

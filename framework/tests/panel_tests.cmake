@@ -17,4 +17,10 @@ if(WIN32)
   tavro_add_test(NAME panel_picture_test
                  SOURCES ${panel_tests}/panel_support.cpp ${panel_tests}/panel_picture_test.cpp
                  LIBS tavro_framework tavro_framework_test_support)
+  # With TAVRO_UPDATE_SCREENSHOTS=1 the picture test leaves panel.bmp in its working
+  # folder; this step turns it into the docs picture.
+  set_tests_properties(panel_picture_test PROPERTIES FIXTURES_SETUP panel_picture)
+  add_test(NAME panel_picture_png
+           COMMAND sh -c "if [ \"$TAVRO_UPDATE_SCREENSHOTS\" = 1 ] && [ -f panel.bmp ]; then convert panel.bmp -strip '${CMAKE_SOURCE_DIR}/docs/screenshots/panel.png' && rm panel.bmp && echo 'updated docs/screenshots/panel.png'; fi")
+  set_tests_properties(panel_picture_png PROPERTIES FIXTURES_REQUIRED panel_picture LABELS wine)
 endif()
