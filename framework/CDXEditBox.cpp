@@ -216,7 +216,7 @@ int CDXEditBox::CharIndexAtX(int x) const {
 }
 
 void CDXEditBox::LayoutRects() {
-  m_boundingBox = {m_x, m_y, m_x + m_width, m_y + m_height};
+  DXControl::LayoutRects();
   const RECT b = m_boundingBox;
   RECT c = b;
   InflateRect(&c, -m_border, -m_border);

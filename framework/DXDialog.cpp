@@ -76,47 +76,46 @@ HRESULT DXDialog::InitControl(DXControl* control) {
   return FAILED(hr) ? hr : S_OK;
 }
 
+HRESULT DXDialog::AdoptControl(DXControl* control) {
+  if (!control) return E_OUTOFMEMORY;
+  const HRESULT hr = InitControl(control);
+  if (FAILED(hr)) {
+    delete control;
+    return hr;
+  }
+  m_controls.push_back(control);
+  return S_OK;
+}
+
+void DXDialog::PlaceControl(DXControl* control, int id, int x, int y, int width, int height,
+                            bool isDefault) {
+  control->m_id = id;
+  control->m_x = x;
+  control->m_y = y;
+  control->LayoutRects();
+  control->m_width = width;
+  control->m_height = height;
+  control->LayoutRects();
+  control->m_isDefault = isDefault;
+}
+
 HRESULT DXDialog::AddButton(int id, const char* text, int x, int y, int width, int height,
                             UINT hotkey, bool isDefault) {
   CDXButton* button = new (std::nothrow) CDXButton(this);
-  if (!button) return E_OUTOFMEMORY;
-  const HRESULT hr = InitControl(button);
-  if (FAILED(hr)) {
-    delete button;
-    return hr;
-  }
-  m_controls.push_back(button);
-  button->m_id = id;
+  const HRESULT hr = AdoptControl(button);
+  if (FAILED(hr)) return hr;
   std::strncpy(button->m_text, text ? text : "", sizeof button->m_text - 1);
-  button->m_x = x;
-  button->m_y = y;
-  button->LayoutRects();
-  button->m_width = width;
-  button->m_height = height;
-  button->LayoutRects();
+  PlaceControl(button, id, x, y, width, height, isDefault);
   button->m_hotkey = hotkey;
-  button->m_isDefault = isDefault;
   return S_OK;
 }
 
 HRESULT DXDialog::AddEditBox(int id, const char* text, int x, int y, int width, int height,
                              bool isDefault) {
   CDXEditBox* box = new (std::nothrow) CDXEditBox(this);
-  if (!box) return E_OUTOFMEMORY;
-  const HRESULT hr = InitControl(box);
-  if (FAILED(hr)) {
-    delete box;
-    return hr;
-  }
-  m_controls.push_back(box);
-  box->m_id = id;
-  box->m_x = x;
-  box->m_y = y;
-  box->LayoutRects();
-  box->m_width = width;
-  box->m_height = height;
-  box->LayoutRects();
-  box->m_isDefault = isDefault;
+  const HRESULT hr = AdoptControl(box);
+  if (FAILED(hr)) return hr;
+  PlaceControl(box, id, x, y, width, height, isDefault);
   if (text) box->SetText(text);
   return S_OK;
 }

@@ -81,6 +81,8 @@ class DXDialog {
 
   // Drawing (rectangles in dialog coordinates). Render needs the manager ready (device,
   // sprite and state block) and draws nothing at all while hidden or minimised.
+  // windows.h turns the name DrawText into DrawTextW; this header includes it first, so
+  // every caller sees the same name.
   HRESULT Render(float elapsed);
   HRESULT DrawSprite(const DXElement* element, const RECT* rect);
   HRESULT DrawText(const char* text, const DXElement* element, const RECT* rect, bool shadow);
@@ -119,6 +121,12 @@ class DXDialog {
   DXControl* FocusControl() const;
   bool HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Initialises a new control and appends it; E_OUTOFMEMORY for a null one, and one
+  // whose initialisation fails is deleted.
+  HRESULT AdoptControl(DXControl* control);
+  // Id, place and size (each followed by the layout) and the default flag.
+  static void PlaceControl(DXControl* control, int id, int x, int y, int width, int height,
+                           bool isDefault);
   void DrawBackground(IDirect3DDevice9* device);
 };
 

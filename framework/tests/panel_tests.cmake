@@ -24,3 +24,9 @@ if(WIN32)
            COMMAND sh -c "if [ \"$TAVRO_UPDATE_SCREENSHOTS\" = 1 ] && [ -f panel.bmp ]; then convert panel.bmp -strip '${CMAKE_SOURCE_DIR}/docs/screenshots/panel.png' && rm panel.bmp && echo 'updated docs/screenshots/panel.png'; fi")
   set_tests_properties(panel_picture_png PROPERTIES FIXTURES_REQUIRED panel_picture LABELS wine)
 endif()
+
+# The panel's drawing benchmark (scripts/bench.sh runs it on the test bed's display).
+if(WIN32)
+  add_executable(panel_benchmark ${CMAKE_CURRENT_SOURCE_DIR}/bench/panel_benchmark.cpp)
+  target_link_libraries(panel_benchmark PRIVATE tavro_framework tavro_framework_test_support)
+endif()
