@@ -13,6 +13,7 @@
 #include "DXDialog.h"
 #include "MediaFolder.h"
 #include "TestDevice.h"
+#include "ViewerPanelLayout.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ int main() {
   const std::string skin = SkinPath();
   dialog.SetTexture(0, skin.c_str());
   dialog.InitDefaultElements();
-  dialog.AddButton(1, "Toggle full screen", 34, 10, 125, 22, 0, false);
-  dialog.AddButton(2, "Connect to VXC", 34, 34, 125, 22, 0, false);
-  dialog.AddEditBox(3, "192.168.1.10", 34, 68, 125, 32, false);
-  dialog.AddButton(4, "Browse ...", 34, 104, 125, 22, 0, false);
+  AddViewerControls(&dialog, "192.168.1.10");
   if (FAILED(manager.OnD3D9CreateDevice(d)) || FAILED(manager.OnD3D9ResetDevice())) {
     std::printf("the panel's resources could not be made\n");
     return 1;

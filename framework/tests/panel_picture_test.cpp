@@ -8,6 +8,7 @@
 
 #include "MediaFolder.h"
 #include "TestDevice.h"
+#include "ViewerPanelLayout.h"
 #include "panel_support.h"
 
 namespace {
@@ -49,10 +50,7 @@ class PanelPicture {
     manager.RegisterDialog(&dialog);
     dialog.SetTexture(0, skin.c_str());
     dialog.InitDefaultElements();
-    dialog.AddButton(1, "Toggle full screen", 34, 10, 125, 22, 0, false);
-    dialog.AddButton(2, "Connect to VXC", 34, 34, 125, 22, 0, false);
-    dialog.AddEditBox(3, "192.168.1.10", 34, 68, 125, 32, false);
-    dialog.AddButton(4, "Browse ...", 34, 104, 125, 22, 0, false);
+    AddViewerControls(&dialog, "192.168.1.10");
     box = static_cast<CDXEditBox*>(dialog.GetControl(3, DXCONTROL_EDITBOX));
   }
   ~PanelPicture() {

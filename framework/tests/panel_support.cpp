@@ -1,6 +1,8 @@
 // The control-panel tests' seams, event record and fixture.
 #include "panel_support.h"
 
+#include "ViewerPanelLayout.h"
+
 PanelPlatform g_panel;
 const HWND kPanelWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4242));
 
@@ -63,10 +65,7 @@ PanelTest::PanelTest() {
   dialog.SetTexture(0, "skin.bmp");
   dialog.InitDefaultElements();
   dialog.SetCallback(&RecordPanelEvent, nullptr);
-  dialog.AddButton(1, "Toggle full screen", 34, 10, 125, 22, 0, false);
-  dialog.AddButton(2, "Connect to VXC", 34, 34, 125, 22, 0, false);
-  dialog.AddEditBox(3, "", 34, 68, 125, 32, false);
-  dialog.AddButton(4, "Browse ...", 34, 104, 125, 22, 0, false);
+  AddViewerControls(&dialog, "");
 }
 
 void PanelTest::CreateDevice() {
