@@ -1,13 +1,16 @@
-// The global timer over the performance counter.
+// The global timer over the performance counter (through its seam, so a test can set
+// the clock).
 #include "GlobalTimer.h"
 
 #include <windows.h>
+
+#include "PlatformSeams.h"
 
 namespace {
 
 int64_t QueryCounter() {
   LARGE_INTEGER count;
-  QueryPerformanceCounter(&count);
+  g_queryPerformanceCounter(&count);
   return count.QuadPart;
 }
 

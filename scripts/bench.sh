@@ -2,10 +2,10 @@
 # Prints every benchmark's figures (an existing build; scripts/build.sh makes one):
 #   scripts/bench.sh [profile.tavro]
 # the trajectory build and export (profile_benchmark; with a .tavro file it builds that
-# profile and writes its export beside it), the link round trip and streaming rate with
-# the 5 ms worker's tick period (tests/bench/link_benchmark.sh), and, inside the network
-# test bed, discovery and the editor's start-up and streaming pace. Needs root for the
-# namespaces.
+# profile and writes its export beside it), the control panel's drawing on Wine's device
+# (panel_benchmark), the link round trip and streaming rate with the 5 ms worker's tick
+# period (tests/bench/link_benchmark.sh), and, inside the network test bed, discovery
+# and the editor's start-up and streaming pace. Needs root for the namespaces.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
@@ -18,6 +18,13 @@ echo "== trajectory build and export"
   args=()
   [ $# -gt 0 ] && args=("$(winepath -w "$(realpath "$1")")")
   "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/profile_benchmark.exe" "${args[@]}" | tr -d '\r'
+)
+echo "== control panel drawing"
+(
+  . "$root/scripts/testbed.sh"
+  trap testbed_stop EXIT
+  testbed_start "$TAVRO_BUILD/win/wineprefix"
+  "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/panel_benchmark.exe" | tr -d '\r'
 )
 echo "== link and worker thread"
 "$root/tests/bench/link_benchmark.sh" "$TAVRO_BUILD"

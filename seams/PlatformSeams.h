@@ -18,7 +18,8 @@ extern GetSystemMetricsFn g_getSystemMetrics;
 using GetCursorPosFn = BOOL(WINAPI*)(LPPOINT point);
 extern GetCursorPosFn g_getCursorPos;
 
-// SetCapture and ReleaseCapture: the camera holds the mouse for the length of a drag.
+// SetCapture and ReleaseCapture: the camera holds the mouse for the length of a drag,
+// the panel's controls while pressed.
 using SetCaptureFn = HWND(WINAPI*)(HWND window);
 extern SetCaptureFn g_setCapture;
 using ReleaseCaptureFn = BOOL(WINAPI*)();
@@ -32,6 +33,18 @@ using GetModuleHandleFn = HMODULE(WINAPI*)(LPCWSTR name);
 extern GetModuleHandleFn g_getModuleHandle;
 using GetProcAddressFn = FARPROC(WINAPI*)(HMODULE module, LPCSTR name);
 extern GetProcAddressFn g_getProcAddress;
+
+// GetCaretBlinkTime: the edit box's caret interval in milliseconds (INFINITE: no blink).
+using GetCaretBlinkTimeFn = UINT(WINAPI*)();
+extern GetCaretBlinkTimeFn g_getCaretBlinkTime;
+
+// GetKeyState: Shift and Ctrl while the edit box handles a key (held when negative).
+using GetKeyStateFn = SHORT(WINAPI*)(int key);
+extern GetKeyStateFn g_getKeyState;
+
+// QueryPerformanceCounter: the global timer's counter, so a test can set the clock.
+using QueryPerformanceCounterFn = BOOL(WINAPI*)(LARGE_INTEGER* count);
+extern QueryPerformanceCounterFn g_queryPerformanceCounter;
 
 // Puts a replacement into one seam for the life of the object, then restores it.
 template <class Fn>

@@ -1,0 +1,137 @@
+// The panel's shared fonts, textures, sprite and state block, and the dialog ring.
+#include "DXDialogResourceManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "D3DXSeams.h"
+#include "DXDialog.h"
+
+DXDialogResourceManager g_DialogResourceManager;
+
+namespace {
+
+template <class T>
+void ReleaseAndNull(T*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+// A stored name matches a request that it begins with, ignoring case.
+bool NameMatches(const char* stored, const char* requested) {
+  return _strnicmp(stored, requested, std::strlen(requested)) == 0;
+}
+
+void CopyName(char (&to)[260], const char* from) {
+  std::strncpy(to, from, sizeof to - 1);
+  to[sizeof to - 1] = '\0';
+}
+
+}  // namespace
+
+DXDialogResourceManager::~DXDialogResourceManager() {
+  for (DXFontNode* node : m_fonts) delete node;
+  for (DXTextureNode* node : m_textures) delete node;
+}
+
+int DXDialogResourceManager::AddFont(const char* face, INT height, UINT weight) {
+  for (size_t i = 0; i < m_fonts.size(); ++i) {
+    const DXFontNode* node = m_fonts[i];
+    if (NameMatches(node->face, face) && node->height == height && node->weight == weight)
+      return static_cast<int>(i);
+  }
+  DXFontNode* node = new (std::nothrow) DXFontNode{};
+  if (!node) return -1;
+  CopyName(node->face, face);
+  node->height = height;
+  node->weight = weight;
+  m_fonts.push_back(node);
+  const int index = static_cast<int>(m_fonts.size()) - 1;
+  if (m_device) CreateFontObject(index);
+  return index;
+}
+
+int DXDialogResourceManager::AddTexture(const char* file) {
+  for (size_t i = 0; i < m_textures.size(); ++i) {
+    if (NameMatches(m_textures[i]->file, file)) return static_cast<int>(i);
+  }
+  DXTextureNode* node = new (std::nothrow) DXTextureNode{};
+  if (!node) return -1;
+  CopyName(node->file, file);
+  m_textures.push_back(node);
+  const int index = static_cast<int>(m_textures.size()) - 1;
+  if (m_device) CreateTextureObject(index);
+  return index;
+}
+
+bool DXDialogResourceManager::RegisterDialog(DXDialog* dialog) {
+  if (std::find(m_dialogs.begin(), m_dialogs.end(), dialog) != m_dialogs.end()) return true;
+  m_dialogs.push_back(dialog);
+  const size_t count = m_dialogs.size();
+  if (count > 1) {
+    m_dialogs[count - 2]->m_nextDialog = dialog;
+    dialog->m_prevDialog = m_dialogs[count - 2];
+  }
+  m_dialogs.back()->m_nextDialog = m_dialogs.front();
+  m_dialogs.front()->m_prevDialog = m_dialogs.back();
+  return true;
+}
+
+HRESULT DXDialogResourceManager::CreateFontObject(int index) {
+  DXFontNode* node = m_fonts[index];
+  ReleaseAndNull(node->font);
+  return g_d3dxCreateFontA(m_device, node->height, 0, node->weight, 1, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           node->face, &node->font);
+}
+
+HRESULT DXDialogResourceManager::CreateTextureObject(int index) {
+  DXTextureNode* node = m_textures[index];
+  if (node->file[0] == '\0') return S_OK;
+  D3DXIMAGE_INFO info = {};
+  const HRESULT hr = g_d3dxCreateTextureFromFileExA(
+      m_device, node->file, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+      D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &node->texture);
+  if (FAILED(hr)) return hr;
+  node->width = info.Width;
+  node->height = info.Height;
+  return S_OK;
+}
+
+HRESULT DXDialogResourceManager::OnD3D9CreateDevice(IDirect3DDevice9* device) {
+  m_device = device;
+  for (size_t i = 0; i < m_fonts.size(); ++i) {
+    const HRESULT hr = CreateFontObject(static_cast<int>(i));
+    if (FAILED(hr)) return hr;
+  }
+  for (size_t i = 0; i < m_textures.size(); ++i) {
+    const HRESULT hr = CreateTextureObject(static_cast<int>(i));
+    if (FAILED(hr)) return hr;
+  }
+  const HRESULT hr = g_d3dxCreateSprite(device, &m_sprite);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT DXDialogResourceManager::OnD3D9ResetDevice() {
+  for (DXFontNode* node : m_fonts) {
+    if (node->font) node->font->OnResetDevice();
+  }
+  if (m_sprite) m_sprite->OnResetDevice();
+  return m_device->CreateStateBlock(D3DSBT_ALL, &m_stateBlock);
+}
+
+void DXDialogResourceManager::OnD3D9LostDevice() {
+  for (DXFontNode* node : m_fonts) {
+    if (node->font) node->font->OnLostDevice();
+  }
+  if (m_sprite) m_sprite->OnLostDevice();
+  ReleaseAndNull(m_stateBlock);
+}
+
+void DXDialogResourceManager::OnD3D9DestroyDevice() {
+  m_device = nullptr;
+  for (DXFontNode* node : m_fonts) ReleaseAndNull(node->font);
+  for (DXTextureNode* node : m_textures) ReleaseAndNull(node->texture);
+  ReleaseAndNull(m_sprite);
+}

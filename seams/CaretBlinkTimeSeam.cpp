@@ -1,0 +1,4 @@
+// Default of the caret-blink-time seam.
+#include "PlatformSeams.h"
+
+GetCaretBlinkTimeFn g_getCaretBlinkTime = &::GetCaretBlinkTime;

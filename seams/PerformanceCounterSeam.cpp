@@ -1,0 +1,4 @@
+// Default of the performance-counter seam.
+#include "PlatformSeams.h"
+
+QueryPerformanceCounterFn g_queryPerformanceCounter = &::QueryPerformanceCounter;
