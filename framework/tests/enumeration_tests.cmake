@@ -1,4 +1,4 @@
-# Tests of the adapter catalogue and the settings matching,
+# Tests of the adapter catalogue, the settings matching and the matching tool,
 # included from framework/CMakeLists.txt: the format bit counts in both builds, the
 # rest under Wine on the fake Direct3D object and on Wine's real one.
 set(_enumeration_tests ${CMAKE_CURRENT_LIST_DIR})
@@ -18,4 +18,10 @@ if(WIN32)
                  LIBS tavro_framework tavro_framework_test_support)
   set_tests_properties(enumeration_no_direct3d_test PROPERTIES
                        ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml,d3d9=")
+  tavro_add_test(NAME device_match_tool_test
+                 SOURCES ${_enumeration_tests}/device_match_tool_test.cpp
+                 LIBS tavro_device_match_tool_parts)
+  target_compile_definitions(device_match_tool_test PRIVATE
+    TAVRO_TOOL_SAMPLES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tools/samples")
+  add_dependencies(device_match_tool_test device_match_tool)
 endif()
