@@ -3,9 +3,10 @@
 #   scripts/bench.sh [profile.tavro]
 # the trajectory build and export (profile_benchmark; with a .tavro file it builds that
 # profile and writes its export beside it), the link round trip and streaming rate with
-# the 5 ms worker's tick period (tests/bench/link_benchmark.sh), and, inside the network
-# test bed, discovery and the editor's start-up and streaming pace. Needs root for the
-# namespaces.
+# the 5 ms worker's tick period (tests/bench/link_benchmark.sh), the viewer framework's
+# adapter enumeration and settings matching on Wine's real Direct3D 9, and, inside the
+# network test bed, discovery and the editor's start-up and streaming pace. Needs root
+# for the namespaces.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
@@ -18,6 +19,13 @@ echo "== trajectory build and export"
   args=()
   [ $# -gt 0 ] && args=("$(winepath -w "$(realpath "$1")")")
   "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/profile_benchmark.exe" "${args[@]}" | tr -d '\r'
+)
+echo "== framework enumeration and matching (real adapter)"
+(
+  . "$root/scripts/testbed.sh"
+  trap testbed_stop EXIT
+  testbed_start "$TAVRO_BUILD/win/wineprefix"
+  "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/enumeration_benchmark.exe" | tr -d '\r'
 )
 echo "== link and worker thread"
 "$root/tests/bench/link_benchmark.sh" "$TAVRO_BUILD"

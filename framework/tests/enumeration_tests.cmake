@@ -24,4 +24,9 @@ if(WIN32)
   target_compile_definitions(device_match_tool_test PRIVATE
     TAVRO_TOOL_SAMPLES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tools/samples")
   add_dependencies(device_match_tool_test device_match_tool)
+
+  # Benchmark program (prints figures), run by scripts/bench.sh.
+  add_executable(enumeration_benchmark ${_enumeration_tests}/enumeration_benchmark.cpp)
+  target_link_libraries(enumeration_benchmark PRIVATE tavro_framework
+                        tavro_framework_test_support)
 endif()
