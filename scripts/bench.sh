@@ -2,29 +2,28 @@
 # Prints every benchmark's figures (an existing build; scripts/build.sh makes one):
 #   scripts/bench.sh [profile.tavro]
 # the trajectory build and export (profile_benchmark; with a .tavro file it builds that
-# profile and writes its export beside it), the control panel's drawing on Wine's device
-# (panel_benchmark), the link round trip and streaming rate with the 5 ms worker's tick
-# period (tests/bench/link_benchmark.sh), and, inside the network test bed, discovery
-# and the editor's start-up and streaming pace. Needs root for the namespaces.
+# profile and writes its export beside it), the viewer framework's adapter enumeration
+# and settings matching on Wine's real Direct3D 9 and its control panel's drawing, the
+# link round trip and streaming rate with the 5 ms worker's tick period
+# (tests/bench/link_benchmark.sh), and, inside the network test bed, discovery and the
+# editor's start-up and streaming pace. Needs root for the namespaces.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
 
-echo "== trajectory build and export"
+# The Windows benchmarks share one private display and Wine prefix.
 (
   . "$root/scripts/testbed.sh"
   trap testbed_stop EXIT
   testbed_start "$TAVRO_BUILD/win/wineprefix"
+  echo "== trajectory build and export"
   args=()
   [ $# -gt 0 ] && args=("$(winepath -w "$(realpath "$1")")")
   "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/profile_benchmark.exe" "${args[@]}" | tr -d '\r'
-)
-echo "== control panel drawing"
-(
-  . "$root/scripts/testbed.sh"
-  trap testbed_stop EXIT
-  testbed_start "$TAVRO_BUILD/win/wineprefix"
-  "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/panel_benchmark.exe" | tr -d '\r'
+  echo "== viewer framework on Wine's Direct3D 9: enumeration, matching, panel drawing"
+  for bench in enumeration_benchmark panel_benchmark; do
+    "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/$bench.exe" | tr -d '\r'
+  done
 )
 echo "== link and worker thread"
 "$root/tests/bench/link_benchmark.sh" "$TAVRO_BUILD"

@@ -1,0 +1,29 @@
+// The matching tool's input: adapter descriptions for the fake Direct3D object and
+// requests (an input DeviceSettings or none, and MatchOptions or none), read from the
+// line format of README.md. Any thread.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "DeviceMatching.h"
+#include "FakeDirect3D9.h"
+
+struct MatchRequest {
+  std::string name;
+  bool hasInput = false;  // false: FindValidDeviceSettings gets no input
+  DeviceSettings input = {};
+  bool hasOptions = false;  // false: no MatchOptions
+  MatchOptions options = {};
+};
+
+struct MatchToolInput {
+  std::vector<FakeAdapter> adapters;  // ordinals in the order described
+  std::vector<MatchRequest> requests;
+};
+
+// Adds what the text describes to input. False on the first malformed line, with
+// error "<source>:<line>: <what>".
+bool ReadMatchToolInput(std::istream& text, const std::string& source, MatchToolInput* input,
+                        std::string* error);
