@@ -115,7 +115,7 @@ Rgb Wall(int x, int y) {
   const Rgb skirting = {0.34f, 0.38f, 0.43f};
   if (y >= 244) return Scale(skirting, 0.95f + 0.05f * Hash(x, y, 21));
   if (y >= 241) return Scale(skirting, 1.5f);
-  const float brush = 0.975f + 0.035f * Smooth(x / 3.0f, y / 40.0f, 22, 1 << 20);
+  const float brush = 0.98f + 0.025f * Smooth(x / 3.0f, y / 40.0f, 22, 1 << 20);
   if (x % 86 == 0) return Scale(paint, 0.9f);
   return Scale(paint, brush);
 }

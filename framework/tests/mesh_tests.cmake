@@ -27,3 +27,11 @@ if(WIN32)
             $<TARGET_FILE:scene_render_test> ${CMAKE_SOURCE_DIR}/docs/screenshots/room.png)
   set_tests_properties(scene_render_test PROPERTIES LABELS wine TIMEOUT 300)
 endif()
+
+# The media's load and draw times (scripts/bench.sh prints them).
+if(WIN32)
+  add_executable(media_benchmark bench/media_benchmark.cpp)
+  target_link_libraries(media_benchmark PRIVATE tavro_framework tavro_framework_test_support)
+  set_target_properties(media_benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${mesh_tests_bin})
+  add_dependencies(media_benchmark tavro_media)
+endif()

@@ -103,6 +103,7 @@ class SceneTest : public ::testing::Test {
     ASSERT_EQ(m_room.Create(device, ViewerMedia("cell.x").c_str()), S_OK);
     ASSERT_EQ(m_crate.Create(device, ViewerMedia("crate.x").c_str()), S_OK);
     ASSERT_EQ(D3DXCreateCylinder(device, 1.0f, 1.0f, 0.1f, 64, 8, &m_disc, nullptr), S_OK);
+    ASSERT_EQ(D3DXCreateCylinder(device, 0.4f, 0.4f, 1.0f, 32, 4, &m_rod, nullptr), S_OK);
     ASSERT_EQ(D3DXCreateSphere(device, 0.5f, 48, 24, &m_sphere, nullptr), S_OK);
 
     const D3DXVECTOR3 eye(2.6f, 2.5f, -6.6f), at(0, 1.1f, 0.8f), up(0, 1, 0);
@@ -114,6 +115,7 @@ class SceneTest : public ::testing::Test {
 
   void TearDown() override {
     if (m_sphere) m_sphere->Release();
+    if (m_rod) m_rod->Release();
     if (m_disc) m_disc->Release();
     if (m_effect) m_effect->Release();
   }
@@ -208,6 +210,7 @@ class SceneTest : public ::testing::Test {
   CDXFileMesh m_room;
   CDXFileMesh m_crate;
   ID3DXMesh* m_disc = nullptr;
+  ID3DXMesh* m_rod = nullptr;
   ID3DXMesh* m_sphere = nullptr;
   D3DXMATRIX m_view, m_projection;
 };
@@ -288,10 +291,12 @@ TEST_F(SceneTest, RoomIsLitWithItsTexturesAndTheCrateShowsItsBoards) {
   EXPECT_GT(Red(boards) - Blue(boards), 40) << std::hex << boards;
 }
 
-TEST_F(SceneTest, UntexturedMeshShowsItsDiffuseColourWhateverTextureIsBound) {
-  const D3DXMATRIX where = At(-2.0f, 1.6f, 0);
+TEST_F(SceneTest, UntexturedCylinderShowsItsDiffuseColourWhateverTextureIsBound) {
+  D3DXMATRIX upright;
+  D3DXMatrixRotationX(&upright, D3DX_PI / 2);
+  const D3DXMATRIX where = upright * At(-2.0f, 1.6f, 0);
   const D3DXVECTOR4 green(0.25f, 0.8f, 0.3f, 1), noSpecular(0, 0, 0, 1);
-  const POINT centre = Project(-2.0f, 1.6f, -0.45f);
+  const POINT centre = Project(-2.0f, 1.6f, -0.4f);
   const struct {
     const char* name;
     int before;  // 0: the effect as loaded, 1: after the crate, 2: texture set to null
@@ -302,14 +307,14 @@ TEST_F(SceneTest, UntexturedMeshShowsItsDiffuseColourWhateverTextureIsBound) {
     BeginFrame();
     if (c.before == 1) DrawCrate(0);
     if (c.before == 2) m_effect->SetTexture(Parameter("g_txScene"), nullptr);
-    DrawPlain(m_sphere, where, green, noSpecular, 40);
+    DrawPlain(m_rod, where, green, noSpecular, 40);
     const uint32_t colour = PixelOf(EndFrame(), centre);
     EXPECT_GT(Green(colour), 80) << c.name << std::hex << " 0x" << colour;
     EXPECT_GT(Green(colour), 2 * Red(colour)) << c.name << std::hex << " 0x" << colour;
     EXPECT_GT(Green(colour), 2 * Blue(colour)) << c.name << std::hex << " 0x" << colour;
     seen.push_back(colour);
   }
-  EXPECT_EQ(seen[1], seen[0]) << "the crate's texture leaked into the sphere";
+  EXPECT_EQ(seen[1], seen[0]) << "the crate's texture leaked into the cylinder";
   EXPECT_EQ(seen[2], seen[0]);
 }
 
