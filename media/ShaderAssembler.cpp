@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "LittleEndian.h"
+
 namespace shaderasm {
 namespace {
 
@@ -299,14 +301,8 @@ std::vector<uint32_t> WithConstantTable(const std::vector<uint32_t>& code,
   const char kCreator[] = "Tavro media generator";
   const char kTarget[] = "ps_2_0";
   std::vector<uint8_t> table;
-  auto put16 = [&table](uint32_t v) {
-    table.push_back(uint8_t(v));
-    table.push_back(uint8_t(v >> 8));
-  };
-  auto put32 = [&put16](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
+  auto put16 = [&table](uint32_t v) { Put16(table, v); };
+  auto put32 = [&table](uint32_t v) { Put32(table, v); };
   const uint32_t count = static_cast<uint32_t>(constants.size());
   const uint32_t infos = 28;
   const uint32_t types = infos + 20 * count;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "LittleEndian.h"
+
 namespace {
 
 struct Rgb {
@@ -49,14 +51,8 @@ bool WriteBmp(const std::string& path, int width, int height, const Shader& shad
   const uint32_t stride = (width * 3 + 3) & ~3u;
   const uint32_t imageSize = stride * height, offset = 14 + 40;
   std::vector<uint8_t> out;
-  auto put16 = [&out](uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-  };
-  auto put32 = [&put16](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
+  auto put16 = [&out](uint32_t v) { Put16(out, v); };
+  auto put32 = [&out](uint32_t v) { Put32(out, v); };
   out.push_back('B');
   out.push_back('M');
   put32(offset + imageSize);

@@ -71,23 +71,23 @@ void Write(FILE* out, const Mesh& mesh) {
   const size_t n = vertices.size(), faces = mesh.faces.size();
   auto sep = [](size_t i, size_t count) { return i + 1 < count ? "," : ";"; };
 
-  std::fprintf(out, "xof 0303txt 0032\n\nMesh %s {\n  %zu;\n", mesh.name, n);
-  for (size_t i = 0; i < n; ++i)
-    std::fprintf(out, "  %.6f;%.6f;%.6f;%s\n", vertices[i].position[0], vertices[i].position[1],
-                 vertices[i].position[2], sep(i, n));
-  std::fprintf(out, "  %zu;\n", faces);
-  for (size_t f = 0; f < faces; ++f)
-    std::fprintf(out, "  4;%zu,%zu,%zu,%zu;%s\n", 4 * f, 4 * f + 1, 4 * f + 2, 4 * f + 3,
-                 sep(f, faces));
+  // Positions or normals, then the faces that index them.
+  auto vectorsAndFaces = [&](const char* indent, Vec3 Vertex::*member) {
+    std::fprintf(out, "%s%zu;\n", indent, n);
+    for (size_t i = 0; i < n; ++i) {
+      const Vec3& v = vertices[i].*member;
+      std::fprintf(out, "%s%.6f;%.6f;%.6f;%s\n", indent, v[0], v[1], v[2], sep(i, n));
+    }
+    std::fprintf(out, "%s%zu;\n", indent, faces);
+    for (size_t f = 0; f < faces; ++f)
+      std::fprintf(out, "%s4;%zu,%zu,%zu,%zu;%s\n", indent, 4 * f, 4 * f + 1, 4 * f + 2, 4 * f + 3,
+                   sep(f, faces));
+  };
 
-  std::fprintf(out, "\n  MeshNormals {\n    %zu;\n", n);
-  for (size_t i = 0; i < n; ++i)
-    std::fprintf(out, "    %.6f;%.6f;%.6f;%s\n", vertices[i].normal[0], vertices[i].normal[1],
-                 vertices[i].normal[2], sep(i, n));
-  std::fprintf(out, "    %zu;\n", faces);
-  for (size_t f = 0; f < faces; ++f)
-    std::fprintf(out, "    4;%zu,%zu,%zu,%zu;%s\n", 4 * f, 4 * f + 1, 4 * f + 2, 4 * f + 3,
-                 sep(f, faces));
+  std::fprintf(out, "xof 0303txt 0032\n\nMesh %s {\n", mesh.name);
+  vectorsAndFaces("  ", &Vertex::position);
+  std::fprintf(out, "\n  MeshNormals {\n");
+  vectorsAndFaces("    ", &Vertex::normal);
   std::fprintf(out, "  }\n\n  MeshTextureCoords {\n    %zu;\n", n);
   for (size_t i = 0; i < n; ++i)
     std::fprintf(out, "    %.6f;%.6f;%s\n", vertices[i].u, vertices[i].v, sep(i, n));

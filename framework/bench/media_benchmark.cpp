@@ -10,6 +10,7 @@
 
 #include "CDXFileMesh.h"
 #include "TestDevice.h"
+#include "TestMedia.h"
 
 namespace {
 
@@ -25,16 +26,9 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-std::string Media(const char* file) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.rfind('\\')) + "\\..\\media\\" + file;
-}
-
 ID3DXEffect* LoadEffect(IDirect3DDevice9* device) {
   ID3DXEffect* effect = nullptr;
-  D3DXCreateEffectFromFileA(device, Media("main.fx").c_str(), nullptr, nullptr,
+  D3DXCreateEffectFromFileA(device, ViewerMedia("main.fx").c_str(), nullptr, nullptr,
                             D3DXFX_NOT_CLONEABLE | D3DXSHADER_USE_LEGACY_D3DX9_31_DLL, nullptr,
                             &effect, nullptr);
   return effect;
@@ -67,7 +61,7 @@ int main() {
     for (int i = 0; i < 20; ++i) {
       CDXFileMesh mesh;
       const double start = Now();
-      mesh.Create(device, Media(file).c_str());
+      mesh.Create(device, ViewerMedia(file).c_str());
       times.push_back(Now() - start);
     }
     std::printf("%-8s CDXFileMesh::Create: median %.2f ms\n", file, Median(times) * 1e3);
@@ -75,8 +69,8 @@ int main() {
 
   ID3DXEffect* effect = LoadEffect(device);
   CDXFileMesh room, crate;
-  room.Create(device, Media("cell.x").c_str());
-  crate.Create(device, Media("crate.x").c_str());
+  room.Create(device, ViewerMedia("cell.x").c_str());
+  crate.Create(device, ViewerMedia("crate.x").c_str());
   auto handle = [effect](const char* name) { return effect->GetParameterByName(nullptr, name); };
   effect->SetTechnique(effect->GetTechniqueByName("RenderSceneShader"));
   D3DXMATRIX view, projection, roomWorld, crateWorld;

@@ -14,19 +14,11 @@
 #include "FakeEffect.h"
 #include "PlatformSeams.h"
 #include "TestDevice.h"
+#include "TestMedia.h"
 
 namespace {
 
-std::string ProgramFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.rfind('\\'));
-}
-
 std::string FixtureFolder() { return ProgramFolder() + "\\media"; }
-std::string ViewerMedia(const char* file) { return ProgramFolder() + "\\..\\media\\" + file; }
-
 bool WriteFixture(const std::string& name, const std::string& bytes) {
   CreateDirectoryA(FixtureFolder().c_str(), nullptr);
   FILE* f = std::fopen((FixtureFolder() + "\\" + name).c_str(), "wb");

@@ -17,17 +17,9 @@
 #include "CDXFileMesh.h"
 #include "ShaderAssembler.h"
 #include "TestDevice.h"
+#include "TestMedia.h"
 
 namespace {
-
-std::string ProgramFolder() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.rfind('\\'));
-}
-
-std::string ViewerMedia(const char* file) { return ProgramFolder() + "\\..\\media\\" + file; }
 
 std::string ReadText(const char* path) {
   std::ifstream in(path, std::ios::binary);

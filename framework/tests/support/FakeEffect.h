@@ -51,9 +51,7 @@ class FakeEffect : public ID3DXEffect {
     return nullptr;
   }
   STDMETHOD_(D3DXHANDLE, GetParameterBySemantic)
-  (D3DXHANDLE parameter, const char *semantic) override {
-    return nullptr;
-  }
+  (D3DXHANDLE parameter, const char *semantic) override { return nullptr; }
   STDMETHOD_(D3DXHANDLE, GetParameterElement)(D3DXHANDLE parameter, UINT index) override {
     return nullptr;
   }
@@ -112,9 +110,7 @@ class FakeEffect : public ID3DXEffect {
     return E_NOTIMPL;
   }
   STDMETHOD(SetMatrixPointerArray)
-  (D3DXHANDLE parameter, const D3DXMATRIX **matrix, UINT count) override {
-    return E_NOTIMPL;
-  }
+  (D3DXHANDLE parameter, const D3DXMATRIX **matrix, UINT count) override { return E_NOTIMPL; }
   STDMETHOD(GetMatrixPointerArray)(D3DXHANDLE parameter, D3DXMATRIX **matrix, UINT count) override {
     return E_NOTIMPL;
   }
@@ -125,21 +121,13 @@ class FakeEffect : public ID3DXEffect {
     return E_NOTIMPL;
   }
   STDMETHOD(SetMatrixTransposeArray)
-  (D3DXHANDLE parameter, const D3DXMATRIX *matrix, UINT count) override {
-    return E_NOTIMPL;
-  }
+  (D3DXHANDLE parameter, const D3DXMATRIX *matrix, UINT count) override { return E_NOTIMPL; }
   STDMETHOD(GetMatrixTransposeArray)
-  (D3DXHANDLE parameter, D3DXMATRIX *matrix, UINT count) override {
-    return E_NOTIMPL;
-  }
+  (D3DXHANDLE parameter, D3DXMATRIX *matrix, UINT count) override { return E_NOTIMPL; }
   STDMETHOD(SetMatrixTransposePointerArray)
-  (D3DXHANDLE parameter, const D3DXMATRIX **matrix, UINT count) override {
-    return E_NOTIMPL;
-  }
+  (D3DXHANDLE parameter, const D3DXMATRIX **matrix, UINT count) override { return E_NOTIMPL; }
   STDMETHOD(GetMatrixTransposePointerArray)
-  (D3DXHANDLE parameter, D3DXMATRIX **matrix, UINT count) override {
-    return E_NOTIMPL;
-  }
+  (D3DXHANDLE parameter, D3DXMATRIX **matrix, UINT count) override { return E_NOTIMPL; }
   STDMETHOD(SetString)(D3DXHANDLE parameter, const char *string) override { return E_NOTIMPL; }
   STDMETHOD(GetString)(D3DXHANDLE parameter, const char **string) override { return E_NOTIMPL; }
   STDMETHOD(GetTexture)(D3DXHANDLE parameter, struct IDirect3DBaseTexture9 **texture) override {
@@ -149,9 +137,7 @@ class FakeEffect : public ID3DXEffect {
     return E_NOTIMPL;
   }
   STDMETHOD(GetVertexShader)
-  (D3DXHANDLE parameter, struct IDirect3DVertexShader9 **shader) override {
-    return E_NOTIMPL;
-  }
+  (D3DXHANDLE parameter, struct IDirect3DVertexShader9 **shader) override { return E_NOTIMPL; }
   STDMETHOD(SetArrayRange)(D3DXHANDLE parameter, UINT start, UINT end) override {
     return E_NOTIMPL;
   }
@@ -226,9 +212,7 @@ class FakeMesh : public ID3DXMesh {
   STDMETHOD(LockIndexBuffer)(DWORD flags, void **data) override { return E_NOTIMPL; }
   STDMETHOD(UnlockIndexBuffer)() override { return E_NOTIMPL; }
   STDMETHOD(GetAttributeTable)
-  (D3DXATTRIBUTERANGE *attrib_table, DWORD *attrib_table_size) override {
-    return E_NOTIMPL;
-  }
+  (D3DXATTRIBUTERANGE *attrib_table, DWORD *attrib_table_size) override { return E_NOTIMPL; }
   STDMETHOD(ConvertPointRepsToAdjacency)(const DWORD *point_reps, DWORD *adjacency) override {
     return E_NOTIMPL;
   }
@@ -252,9 +236,7 @@ class FakeMesh : public ID3DXMesh {
     return E_NOTIMPL;
   }
   STDMETHOD(SetAttributeTable)
-  (const D3DXATTRIBUTERANGE *attrib_table, DWORD attrib_table_size) override {
-    return E_NOTIMPL;
-  }
+  (const D3DXATTRIBUTERANGE *attrib_table, DWORD attrib_table_size) override { return E_NOTIMPL; }
 
  private:
   CallLog &m_log;
