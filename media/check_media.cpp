@@ -1,6 +1,7 @@
 // check_media: reads the generated media folder back and checks every file, so a
 // generator fault fails the build instead of the viewer:
-//   .bmp   24-bit, uncompressed, of the expected size, file length consistent;
+//   .bmp   24-bit, uncompressed, of the expected size, file length consistent; the
+//          panel skin's edit-box text area light;
 //   .x     text X file; vertex, normal, texture-coordinate and colour counts agree;
 //          positions inside the expected box; every material opaque (alpha 1) and
 //          naming a bare texture file present in the folder;
@@ -50,16 +51,36 @@ uint16_t U16(const std::string& b, size_t at) {
   return v;
 }
 
-void CheckBmp(const std::string& folder, const std::string& name, int width, int height) {
-  std::string b;
-  if (!Read(folder + "/" + name, &b)) return Fail(name, "missing");
-  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return Fail(name, "not a bitmap");
+// A bitmap's bytes when it is a 24-bit uncompressed image of the given size.
+bool CheckBmp(const std::string& folder, const std::string& name, int width, int height,
+              std::string* bytes = nullptr) {
+  std::string local;
+  std::string& b = bytes ? *bytes : local;
+  if (!Read(folder + "/" + name, &b)) return Fail(name, "missing"), false;
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return Fail(name, "not a bitmap"), false;
   const int w = static_cast<int>(U32(b, 18)), h = static_cast<int>(U32(b, 22));
-  if (w != width || h != height) return Fail(name, "wrong size");
-  if (U16(b, 28) != 24 || U32(b, 30) != 0) return Fail(name, "not 24-bit uncompressed");
+  if (w != width || h != height) return Fail(name, "wrong size"), false;
+  if (U16(b, 28) != 24 || U32(b, 30) != 0) return Fail(name, "not 24-bit uncompressed"), false;
   const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
   if (U32(b, 2) != b.size() || U32(b, 10) + stride * h != b.size())
-    Fail(name, "length does not match the header");
+    return Fail(name, "length does not match the header"), false;
+  return true;
+}
+
+// The panel's skin: the edit box's text area is light, for its dark text.
+void CheckSkin(const std::string& folder) {
+  std::string b;
+  if (!CheckBmp(folder, "UI-Resource.bmp", 256, 128, &b)) return;
+  const size_t stride = 256 * 3, offset = U32(b, 10);
+  for (int y = 90; y < 113; ++y) {
+    for (int x = 14; x < 241; ++x) {
+      const size_t at = offset + static_cast<size_t>(127 - y) * stride + x * 3;  // bottom-up
+      const int blue = static_cast<uint8_t>(b[at]), green = static_cast<uint8_t>(b[at + 1]),
+                red = static_cast<uint8_t>(b[at + 2]);
+      if ((red * 3 + green * 6 + blue) / 10 < 200)
+        return Fail("UI-Resource.bmp", "the edit box's text area is not light");
+    }
+  }
 }
 
 // The X file as tokens: numbers, names, strings and braces; ';' and ',' separate.
@@ -288,7 +309,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   for (const char* texture : {"floor.bmp", "wall.bmp", "ceiling.bmp", "crate.bmp"})
     CheckBmp(folder, texture, 256, 256);
-  CheckBmp(folder, "UI-Resource.bmp", 256, 128);
+  CheckSkin(folder);
   CheckX(folder, "cell.x", {{-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}}, 0);
   CheckX(folder, "crate.x", {{-0.6f, 0, -0.6f}, {0.6f, 1, 0.6f}}, 0);
   CheckFx(folder, "main.fx");
