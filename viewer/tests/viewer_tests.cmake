@@ -28,3 +28,13 @@ if(WIN32)
                  LIBS tavro_resource_checks comctl32 shell32)
   target_include_directories(viewer_resources_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
+
+# The program's parts under Wine on real devices with the generated media (found in
+# bin/media beside the tests): the platform model's drawing, the scene's callbacks.
+if(WIN32)
+  tavro_add_test(NAME viewer_scene_test
+                 SOURCES ${_viewer_tests}/machine_stewart_test.cpp
+                         ${_viewer_tests}/scene_callbacks_test.cpp
+                 LIBS tavro_viewer_app tavro_framework_test_support)
+  add_dependencies(viewer_scene_test tavro_media)
+endif()
