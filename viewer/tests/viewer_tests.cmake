@@ -35,6 +35,7 @@ if(WIN32)
   tavro_add_test(NAME viewer_scene_test
                  SOURCES ${_viewer_tests}/machine_stewart_test.cpp
                          ${_viewer_tests}/scene_callbacks_test.cpp
+                         ${_viewer_tests}/overlay_drawing_test.cpp
                  LIBS tavro_viewer_app tavro_framework_test_support)
   add_dependencies(viewer_scene_test tavro_media)
 endif()
