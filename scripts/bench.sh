@@ -3,7 +3,8 @@
 #   scripts/bench.sh [profile.tavro]
 # the trajectory build and export (profile_benchmark; with a .tavro file it builds that
 # profile and writes its export beside it), the viewer framework's adapter enumeration
-# and settings matching on Wine's real Direct3D 9 and its control panel's drawing, the
+# and settings matching on Wine's real Direct3D 9, its control panel's drawing and its
+# device changes (one change, a full-screen round trip), the
 # link round trip and streaming rate with the 5 ms worker's tick period
 # (tests/bench/link_benchmark.sh), and, inside the network test bed, discovery and the
 # editor's start-up and streaming pace. Needs root for the namespaces.
@@ -20,8 +21,8 @@ export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
   args=()
   [ $# -gt 0 ] && args=("$(winepath -w "$(realpath "$1")")")
   "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/profile_benchmark.exe" "${args[@]}" | tr -d '\r'
-  echo "== viewer framework on Wine's Direct3D 9: enumeration, matching, panel drawing"
-  for bench in enumeration_benchmark panel_benchmark; do
+  echo "== viewer framework on Wine's Direct3D 9: enumeration, matching, panel drawing, device changes"
+  for bench in enumeration_benchmark panel_benchmark window_device_benchmark; do
     "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/$bench.exe" | tr -d '\r'
   done
 )
