@@ -34,7 +34,9 @@ struct LifecycleCase {
   std::function<HRESULT(FakeBed&)> action;
   HRESULT result;
   Log log;
-  bool created, reset, device, settings;
+  struct {
+    bool created, reset, device, settings;
+  } after;
   std::vector<std::wstring> boxes;
 };
 
@@ -44,17 +46,14 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
   const Log created1 = {"CreateDevice(0, 64, 1000, 700, 1)", "OnCreateDevice(device1, 1000, 700)",
                         "OnResetDevice(device1, 1000, 700)"};
   const LifecycleCase cases[] = {
-      {"creation", false, nullptr, Apply1000x700, S_OK, created1, true, true, true, true, {}},
+      {"creation", false, nullptr, Apply1000x700, S_OK, created1, {true, true, true, true}, {}},
       {"creation, OnCreateDevice fails: released without callback",
        false,
        [](FakeBed& bed) { bed.callbacks.createResult = E_FAIL; },
        Apply1000x700,
        DX_E_CREATE_CALLBACK,
        {created1[0], created1[1], "device1.Release()"},
-       false,
-       false,
-       false,
-       false,
+       {false, false, false, false},
        {kCreateCallbackText}},
       {"creation, OnCreateDevice misses media: the code passes",
        false,
@@ -62,10 +61,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        Apply1000x700,
        DX_E_MEDIA_MISSING,
        {created1[0], created1[1], "device1.Release()"},
-       false,
-       false,
-       false,
-       false,
+       {false, false, false, false},
        {kMediaText}},
       {"creation, OnResetDevice fails: only OnDestroyDevice follows",
        false,
@@ -73,10 +69,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        Apply1000x700,
        DX_E_RESET_CALLBACK,
        {created1[0], created1[1], created1[2], "OnDestroyDevice()", "device1.Release()"},
-       false,
-       false,
-       false,
-       false,
+       {false, false, false, false},
        {kResetCallbackText}},
       {"creation, CreateDevice fails: neither device nor settings remain",
        false,
@@ -84,10 +77,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        Apply1000x700,
        DX_E_DEVICE_CREATE,
        {"CreateDevice(0, 64, 1000, 700, 1) -> failed"},
-       false,
-       false,
-       false,
-       false,
+       {false, false, false, false},
        {kCreateText}},
       {"creation, the device is lost: no device, settings kept",
        false,
@@ -95,10 +85,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        Apply1000x700,
        S_OK,
        {"CreateDevice(0, 64, 1000, 700, 1) -> failed"},
-       false,
-       false,
-       false,
-       true,
+       {false, false, false, true},
        {}},
       {"reset",
        true,
@@ -106,10 +93,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        [](FakeBed&) { return ResetEnvironment(); },
        S_OK,
        {"OnLostDevice()", "device1.Reset(1000, 700, 1)", "OnResetDevice(device1, 1000, 700)"},
-       true,
-       true,
-       true,
-       true,
+       {true, true, true, true},
        {}},
       {"reset, OnResetDevice fails: OnLostDevice follows",
        true,
@@ -118,10 +102,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        DX_E_RESET_CALLBACK,
        {"OnLostDevice()", "device1.Reset(1000, 700, 1)", "OnResetDevice(device1, 1000, 700)",
         "OnLostDevice()"},
-       true,
-       false,
-       true,
-       true,
+       {true, false, true, true},
        {}},
       {"reset, the device is still lost",
        true,
@@ -129,10 +110,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        [](FakeBed&) { return ResetEnvironment(); },
        D3DERR_DEVICELOST,
        {"OnLostDevice()", "device1.Reset(1000, 700, 1)"},
-       true,
-       false,
-       true,
-       true,
+       {true, false, true, true},
        {}},
       {"reset fails otherwise",
        true,
@@ -140,10 +118,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        [](FakeBed&) { return ResetEnvironment(); },
        DX_E_DEVICE_RESET,
        {"OnLostDevice()", "device1.Reset(1000, 700, 1)"},
-       true,
-       false,
-       true,
-       true,
+       {true, false, true, true},
        {}},
       {"a second reset after a failed reset callback calls OnLostDevice no more",
        true,
@@ -156,10 +131,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        [](FakeBed&) { return ResetEnvironment(); },
        S_OK,
        {"device1.Reset(1000, 700, 1)", "OnResetDevice(device1, 1000, 700)"},
-       true,
-       true,
-       true,
-       true,
+       {true, true, true, true},
        {}},
       {"release",
        true,
@@ -170,10 +142,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        },
        S_OK,
        {"OnLostDevice()", "OnDestroyDevice()", "device1.Release()"},
-       false,
-       false,
-       false,
-       false,
+       {false, false, false, false},
        {}},
       {"change of settings: release, then creation",
        true,
@@ -183,10 +152,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        {"OnLostDevice()", "OnDestroyDevice()", "device1.Release()",
         "CreateDevice(0, 64, 1024, 720, 1)", "OnCreateDevice(device2, 1024, 720)",
         "OnResetDevice(device2, 1024, 720)"},
-       true,
-       true,
-       true,
-       true,
+       {true, true, true, true},
        {}},
       {"change of settings with a reference kept: reported, the new device still made",
        true,
@@ -196,10 +162,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        {"OnLostDevice()", "OnDestroyDevice()", "device1.Release()",
         "CreateDevice(0, 64, 1024, 720, 1)", "OnCreateDevice(device2, 1024, 720)",
         "OnResetDevice(device2, 1024, 720)"},
-       true,
-       true,
-       true,
-       true,
+       {true, true, true, true},
        {kLeakText}},
   };
   for (const LifecycleCase& c : cases) {
@@ -213,12 +176,12 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
     EXPECT_EQ(c.result, c.action(bed));
     EXPECT_EQ(c.log, bed.log.Calls()) << bed.log.Text();
     const DXState& state = bed.scope.State();
-    EXPECT_EQ(c.created, state.m_deviceCreated != 0);
-    EXPECT_EQ(c.reset, state.m_deviceReset != 0);
-    EXPECT_EQ(c.device, state.m_device != nullptr);
-    EXPECT_EQ(c.settings, state.m_deviceSettings != nullptr);
+    EXPECT_EQ(c.after.created, state.m_deviceCreated != 0);
+    EXPECT_EQ(c.after.reset, state.m_deviceReset != 0);
+    EXPECT_EQ(c.after.device, state.m_device != nullptr);
+    EXPECT_EQ(c.after.settings, state.m_deviceSettings != nullptr);
     EXPECT_EQ(c.boxes, bed.scope.boxes);
-    if (!c.device) {
+    if (!c.after.device) {
       EXPECT_EQ(0u, state.m_backBufferDesc.Width);
       EXPECT_EQ(0u, state.m_backBufferDesc.Height);
     }

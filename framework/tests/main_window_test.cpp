@@ -85,32 +85,14 @@ class WindowProc : public testing::Test {
   FakeBed bed;
 };
 
-TEST_F(WindowProc, EscapeAndTheCloseBoxDestroyTheWindowAndEndTheLoop) {
-  struct Case {
-    const char* name;
-    UINT message;
-    WPARAM wParam;
-  };
-  const Case cases[] = {{"Escape", WM_KEYDOWN, VK_ESCAPE}, {"close box", WM_SYSCOMMAND, SC_CLOSE}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (!bed.scope.Window()) {
-      ASSERT_EQ(S_OK, CreateMainWindow());
-      ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
-    }
-    HWND window = bed.scope.Window();
-    SendMessageW(window, c.message, c.wParam, 0);
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(nullptr, bed.scope.State().m_hWnd);
-    EXPECT_FALSE(ClassRegistered());
-    EXPECT_TRUE(bed.scope.TakeQuit());
-    EXPECT_NE(nullptr, bed.scope.State().m_device) << "closing releases nothing of the device";
-  }
-}
-
-TEST_F(WindowProc, WmCloseReturnsZero) {
+TEST_F(WindowProc, WmCloseDestroysTheWindowAndItsClassButNotTheDevice) {
+  HWND window = bed.scope.Window();
   EXPECT_EQ(0, Send(WM_CLOSE));
-  EXPECT_TRUE(bed.scope.TakeQuit());
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(nullptr, bed.scope.State().m_hWnd);
+  EXPECT_FALSE(ClassRegistered());
+  EXPECT_TRUE(bed.scope.TakeQuit()) << "WM_DESTROY ends the loop";
+  EXPECT_NE(nullptr, bed.scope.State().m_device) << "closing releases nothing of the device";
 }
 
 TEST_F(WindowProc, F1AndF12ToggleTheirFlagOnEveryKeyDown) {
@@ -246,7 +228,9 @@ TEST_F(WindowProc, FullScreenRowsActOnlyInFullScreen) {
     EXPECT_EQ(fullScreen, hit == HTCLIENT) << hit;
 
     const LRESULT maximize = Send(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    if (fullScreen) EXPECT_EQ(0, maximize);
+    if (fullScreen) {
+      EXPECT_EQ(0, maximize);
+    }
     EXPECT_EQ(!fullScreen, IsZoomed(window) != 0);
     if (!fullScreen) ShowWindow(window, SW_RESTORE);
   }

@@ -117,10 +117,10 @@ TEST_F(RealDevice, EscapeAndTheCloseBoxEndTheMessageLoop) {
     PostMessageW(Window(), c.message, c.wParam, 0);
     EXPECT_TRUE(RunLoopUntilQuit());
     EXPECT_EQ(nullptr, Window());
-    g_ShowHelp = !g_ShowHelp;
-    g_ShowDetails = !g_ShowDetails;
-    EXPECT_EQ(1, g_ShowHelp) << "F1 toggled it";
-    EXPECT_EQ(0, g_ShowDetails) << "F12 toggled it";
+    EXPECT_EQ(0, g_ShowHelp) << "F1 toggled it";
+    EXPECT_EQ(1, g_ShowDetails) << "F12 toggled it";
+    g_ShowHelp = 1;
+    g_ShowDetails = 0;
     // The device is left to the end of the process; this test releases it.
     CleanupEnvironment(true);
   }
