@@ -4,7 +4,7 @@
 # the trajectory build and export (profile_benchmark; with a .tavro file it builds that
 # profile and writes its export beside it), the viewer framework on Wine's real
 # Direct3D 9 (adapter enumeration and settings matching, the media's load and draw
-# times, the control panel's drawing), the
+# times, the control panel's drawing, a device change and a full-screen round trip), the
 # link round trip and streaming rate with the 5 ms worker's tick period
 # (tests/bench/link_benchmark.sh), and, inside the network test bed, discovery and the
 # editor's start-up and streaming pace. Needs root for the namespaces.
@@ -21,8 +21,8 @@ export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
   args=()
   [ $# -gt 0 ] && args=("$(winepath -w "$(realpath "$1")")")
   "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/profile_benchmark.exe" "${args[@]}" | tr -d '\r'
-  echo "== viewer framework on Wine's Direct3D 9: enumeration and matching, media, panel"
-  for bench in enumeration_benchmark mesh-tests/media_benchmark panel_benchmark; do
+  echo "== viewer framework on Wine's Direct3D 9: enumeration and matching, media, panel, device changes"
+  for bench in enumeration_benchmark mesh-tests/media_benchmark panel_benchmark window_device_benchmark; do
     "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/$bench.exe" | tr -d '\r'
   done
 )

@@ -46,6 +46,10 @@ extern GetKeyStateFn g_getKeyState;
 using QueryPerformanceCounterFn = BOOL(WINAPI*)(LARGE_INTEGER* count);
 extern QueryPerformanceCounterFn g_queryPerformanceCounter;
 
+// SetThreadExecutionState: the device lifecycle keeps the display on in full screen.
+using SetThreadExecutionStateFn = EXECUTION_STATE(WINAPI*)(EXECUTION_STATE flags);
+extern SetThreadExecutionStateFn g_setThreadExecutionState;
+
 // Puts a replacement into one seam for the life of the object, then restores it.
 template <class Fn>
 class ScopedSeam {

@@ -294,8 +294,14 @@ TEST(CThreadRace, NoTickAfterSuspendOrStopUnderLoad) {
   std::atomic<bool> done{false};
   std::thread owner([&] {
     std::mt19937 random(1234);
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-    while (std::chrono::steady_clock::now() < end && late == 0) {
+    // At least 2 s and 40 suspensions; a slow or loaded machine gets up to 15 s for them.
+    auto start = std::chrono::steady_clock::now();
+    auto enough = [&] {
+      auto elapsed = std::chrono::steady_clock::now() - start;
+      return (elapsed >= std::chrono::milliseconds(2000) && suspends >= 40) ||
+             elapsed >= std::chrono::milliseconds(15000);
+    };
+    while (!enough() && late == 0) {
       ProbeWorker worker(0);
       for (int round = 0; round < 2; ++round) {
         worker.m_fence = false;
@@ -318,7 +324,7 @@ TEST(CThreadRace, NoTickAfterSuspendOrStopUnderLoad) {
     }
     done = true;
   });
-  bool returned = WaitFor([&] { return done.load(); }, 20000);
+  bool returned = WaitFor([&] { return done.load(); }, 30000);
   loadOn = false;
   for (std::thread& t : load) t.join();
   if (!returned) {

@@ -1,0 +1,23 @@
+// WindowFit: where the main window goes when the device lifecycle sizes it for a
+// windowed back buffer and keeps it on the adapter's monitor. Pure rules over plain
+// rectangles, free of windows.h; the lifecycle hands in the platform's values. Any
+// thread.
+#pragma once
+
+// A rectangle as the platform gives it: right and bottom lie outside.
+struct FitRect {
+  long left, top, right, bottom;
+};
+
+// A window position and outer size for SetWindowPos.
+struct FitBox {
+  long x, y, width, height;
+};
+
+// True when inner lies entirely inside outer (edges may touch).
+bool FitRectInside(const FitRect& inner, const FitRect& outer);
+
+// The outer frame r (AdjustWindowRect of the client size, anchored at the origin)
+// fitted into the work area: width and height no larger than the work area's; centred
+// in it when r does not lie inside it, else at r's own corner.
+FitBox ClampWindowToWorkArea(const FitRect& frame, const FitRect& work);
