@@ -3,6 +3,7 @@
 #include "DXCamera.h"
 #include "DXState.h"
 #include "MachineStewart.h"
+#include "MainWindow.h"
 #include "OverlayText.h"
 #include "Scene.h"
 #include "TextWriter.h"

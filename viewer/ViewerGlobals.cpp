@@ -8,8 +8,6 @@ CVXCLink* g_Link = nullptr;
 int32_t g_ControllerType = CONTROLLER_TYPE_UNKNOWN;
 std::wstring g_ControllerAddress;
 MachineStewart* g_Machine = nullptr;
-BYTE g_ShowHelp = 1;
-BYTE g_ShowDetails = 0;
 char g_MediaPath[MAX_PATH] = {};
 D3DXMATRIX g_WorldMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 

@@ -27,9 +27,5 @@ extern char g_MediaPath[MAX_PATH];
 // The room's world matrix; identity after InitApp, set by every OnFrameRender.
 extern D3DXMATRIX g_WorldMatrix;
 
-// The overlay's help lines (F1, on at start) and detail tables (F12, off at start).
-extern BYTE g_ShowHelp;
-extern BYTE g_ShowDetails;
-
 // The frame step's and the overlay's question: a link exists and reports a connection.
 bool LinkConnected();

@@ -9,6 +9,7 @@
 #include "DXCamera.h"
 #include "DXState.h"
 #include "MachineStewart.h"
+#include "MainWindow.h"
 #include "RecordingD3D.h"
 #include "Scene.h"
 #include "TextColor.h"

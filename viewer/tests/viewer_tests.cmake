@@ -39,3 +39,4 @@ if(WIN32)
                  LIBS tavro_viewer_app tavro_framework_test_support)
   add_dependencies(viewer_scene_test tavro_media)
 endif()
+
