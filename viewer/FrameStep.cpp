@@ -90,12 +90,7 @@ bool RestoreLostDevice(IDirect3DDevice9* device) {
 void FeedMachine() {
   const WireJoints* joints = &kNeutralWireJoints;
   if (LinkConnected()) {
-    PollWireJoints(
-        g_ControllerType,
-        [](int32_t file, int32_t element, int32_t count, float* values) {
-          return SUCCEEDED(g_Link->ReadFloats(file, element, count, values));
-        },
-        g_keptJoints);
+    PollWireJoints(g_ControllerType, &ReadLinkFloats, g_keptJoints);
     joints = &g_keptJoints;
   } else {
     g_keptJoints = kNeutralWireJoints;

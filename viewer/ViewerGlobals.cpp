@@ -12,3 +12,7 @@ char g_MediaPath[MAX_PATH] = {};
 D3DXMATRIX g_WorldMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
 bool LinkConnected() { return g_Link && g_Link->IsConnected(); }
+
+bool ReadLinkFloats(int32_t file, int32_t element, int32_t count, float* values) {
+  return g_Link && SUCCEEDED(g_Link->ReadFloats(file, element, count, values));
+}

@@ -29,3 +29,6 @@ extern D3DXMATRIX g_WorldMatrix;
 
 // The frame step's and the overlay's question: a link exists and reports a connection.
 bool LinkConnected();
+
+// One read of g_Link for PollWireJoints: true when the values were read.
+bool ReadLinkFloats(int32_t file, int32_t element, int32_t count, float* values);

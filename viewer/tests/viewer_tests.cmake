@@ -40,3 +40,13 @@ if(WIN32)
   add_dependencies(viewer_scene_test tavro_media)
 endif()
 
+
+# The viewer's benchmark (viewer/bench/viewer_benchmark.sh runs it; scripts/bench.sh
+# prints it): prints, tests nothing. In bin beside the media and the program.
+if(WIN32)
+  add_executable(viewer_benchmark ${CMAKE_CURRENT_SOURCE_DIR}/bench/viewer_benchmark.cpp
+                                  $<TARGET_OBJECTS:tavro_viewer_rc>)
+  target_link_libraries(viewer_benchmark PRIVATE tavro_viewer_app)
+  target_link_options(viewer_benchmark PRIVATE -municode)
+  add_dependencies(viewer_benchmark TavroViewer VXCLink)
+endif()
