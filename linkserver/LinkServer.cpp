@@ -3,7 +3,7 @@
 // address; both are free-threaded (ThreadingModel "Both"): any thread may call any
 // object at once, with or without COM initialised. Each link serialises its
 // exchanges with its own lock; no call blocks longer than LINK_CALL_BUDGET_MS.
-// The transport is LinkChannel over the wire format of LinkProtocol.h (PROTOCOL.md).
+// The transport is LinkChannel over the wire format of LinkProtocol.h (common/LinkProtocol.md).
 #include <winsock2.h>
 #include <windows.h>
 #include <oaidl.h>
