@@ -19,9 +19,10 @@
 //    (resource type 240 under the dialog's id, as the resource editor writes it) and
 //    then runs UpdateData(FALSE). Templates may name the styled button class
 //    "MFCButton"; it is registered before the first dialog (a plain push button).
-//  - Message boxes go through AfxShowMessageBox, a replaceable function pointer, so a
-//    test can record texts instead of blocking on a box. A box without a caption gets
-//    the application name (the program file's name without a CWinApp).
+//  - Message boxes go through the message-box seam (g_messageBox, PlatformSeams.h), so
+//    a test can record texts instead of blocking on a box; the file dialogs go through
+//    g_getOpenFileName and g_getSaveFileName. A box without a caption gets the
+//    application name (the program file's name without a CWinApp).
 //  - Users get -Werror=conditionally-supported: a CString passed to Format's "..."
 //    does not compile (pass s.GetString()).
 //  - A program with a CWinApp gets its entry point (wWinMain) from this library; it
@@ -32,6 +33,8 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+
+#include "PlatformSeams.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -292,10 +295,7 @@ class CCmdTarget : public CObject {
 };
 
 // ---------------------------------------------------------------------------------
-// Message boxes. The hook shows every box of the layer; tests replace it.
-
-typedef int (*AFX_MESSAGEBOX_HOOK)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-extern AFX_MESSAGEBOX_HOOK AfxShowMessageBox;  // ::MessageBoxW by default
+// Message boxes, shown through g_messageBox.
 
 // Owner: the main window's last active pop-up; caption: the application name.
 int AfxMessageBox(LPCWSTR text, UINT type = MB_OK, UINT helpId = 0);

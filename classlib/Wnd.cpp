@@ -275,10 +275,8 @@ HWND CWnd::GetSafeOwner_(HWND parent) {
 // ---------------------------------------------------------------------------------
 // Message boxes and painting
 
-AFX_MESSAGEBOX_HOOK AfxShowMessageBox = &::MessageBoxW;
-
 int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
-  return AfxShowMessageBox(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
+  return g_messageBox(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
 }
 
 int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId) {
@@ -297,7 +295,7 @@ int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId) {
         break;
     }
   }
-  return AfxShowMessageBox(CWnd::GetSafeOwner_(nullptr), text, AfxGetAppName(), type);
+  return g_messageBox(CWnd::GetSafeOwner_(nullptr), text, AfxGetAppName(), type);
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }

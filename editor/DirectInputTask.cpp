@@ -1,6 +1,7 @@
 // DirectInputTask and the DirectInput set-up: see DirectInputTask.h.
 #include "DirectInputTask.h"
 
+#include "PlatformSeams.h"
 #include "ProgramName.h"
 
 #include "VXCLink.h"
@@ -11,9 +12,6 @@
 IDirectInput8W* g_directInput = nullptr;
 IDirectInputDevice8W* g_joystick = nullptr;
 JoystickPose g_joystickPose;
-
-DirectInputMessageBoxFn g_directInputMessageBox = MessageBoxW;
-DirectInput8CreateFn g_directInput8Create = DirectInput8Create;
 
 void ReleaseDirectInput() {
   if (g_joystick) {
@@ -45,7 +43,7 @@ HRESULT InitDirectInput(HWND window) {
   hr = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, JoystickEnumProc, &context, DIEDFL_ATTACHEDONLY);
   if (FAILED(hr)) return hr;
   if (!g_joystick) {
-    g_directInputMessageBox(nullptr, L"Input device not found.", L"", MB_ICONERROR);
+    g_messageBox(nullptr, L"Input device not found.", L"", MB_ICONERROR);
     return E_FAIL;
   }
 
@@ -89,7 +87,7 @@ DirectInputTask::DirectInputTask() {
   m_periodMs = 5;
   InitializeCriticalSection(&m_listenerLock);
   if (!Create())
-    g_directInputMessageBox(nullptr, L"DirectInputTask() - Create() failed.", ProgramName().c_str(), MB_OK);
+    ShowProgramMessage(L"DirectInputTask() - Create() failed.", MB_OK);
 }
 
 DirectInputTask::~DirectInputTask() {

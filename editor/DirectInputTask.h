@@ -75,11 +75,3 @@ class DirectInputTask : public CThread {
 // held meanwhile, so this bounds how long a Suspend can wait for the tick.
 constexpr int REACQUIRE_MAX_ATTEMPTS = 50;
 constexpr int REACQUIRE_MAX_MS = 20;
-
-// Seams for the tests. Both default to the platform functions (MessageBoxW,
-// DirectInput8Create).
-using DirectInputMessageBoxFn = int(WINAPI*)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-extern DirectInputMessageBoxFn g_directInputMessageBox;
-using DirectInput8CreateFn = HRESULT(WINAPI*)(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* object,
-                                              LPUNKNOWN outer);
-extern DirectInput8CreateFn g_directInput8Create;

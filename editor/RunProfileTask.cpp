@@ -8,21 +8,10 @@
 
 #include <string>
 
-namespace {
-
-// Captioned like the class library's boxes: with the program's name.
-int ShowRunProfileTaskMessage(const wchar_t* text, UINT type) {
-  return MessageBoxW(nullptr, text, ProgramName().c_str(), type);
-}
-
-}  // namespace
-
-RunProfileTaskMessageBoxFn g_runProfileTaskMessageBox = &ShowRunProfileTaskMessage;
-
 RunProfileTask::RunProfileTask() {
   m_periodMs = 5;
   InitializeCriticalSection(&m_listenerLock);
-  if (!Create()) g_runProfileTaskMessageBox(L"RunProfileTask() - Create() failed.", MB_OK);
+  if (!Create()) ShowProgramMessage(L"RunProfileTask() - Create() failed.", MB_OK);
 }
 
 RunProfileTask::~RunProfileTask() {

@@ -29,7 +29,3 @@ class RunProfileTask : public CThread {
   MotionProfile* m_profile = nullptr;  // the dialog's profile, not owned
   uint32_t m_sampleIndex = 0;  // next sample to send; only wrapped, never reset
 };
-
-// Shows the constructor's failure: MessageBoxW captioned with the program's name.
-using RunProfileTaskMessageBoxFn = int (*)(const wchar_t* text, UINT type);
-extern RunProfileTaskMessageBoxFn g_runProfileTaskMessageBox;

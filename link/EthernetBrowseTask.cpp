@@ -17,11 +17,6 @@ int32_t g_discoveryLinkType = LINK_TYPE_VXC_A;
 
 namespace {
 
-// Captioned like the class library's boxes: with the program's name.
-int ShowBrowseTaskMessage(const wchar_t* text, UINT type) {
-  return MessageBoxW(nullptr, text, ProgramName().c_str(), type);
-}
-
 // Milliseconds left until `deadline` on clock(), which counts elapsed wall time here.
 uint32_t RemainingMs(clock_t deadline) {
   clock_t now = clock();
@@ -33,13 +28,11 @@ clock_t DeadlineAfterMs(uint32_t ms) { return clock() + ms * CLOCKS_PER_SEC / 10
 
 }  // namespace
 
-BrowseTaskMessageBoxFn g_browseTaskMessageBox = &ShowBrowseTaskMessage;
-
 EthernetBrowseTask::EthernetBrowseTask() {
   InitializeCriticalSection(&m_listenerLock);
   m_periodMs = 5;
   if (!Create()) {
-    g_browseTaskMessageBox(L"EthernetBrowseTask::EthernetBrowseTask() - Create() failed.", MB_OK);
+    ShowProgramMessage(L"EthernetBrowseTask::EthernetBrowseTask() - Create() failed.", MB_OK);
   }
   SelectLocalAdapter(m_localMac);
 
@@ -55,7 +48,7 @@ EthernetBrowseTask::EthernetBrowseTask() {
   }
 
   if (!OpenSocket()) {
-    g_browseTaskMessageBox(
+    ShowProgramMessage(
         L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking is installed "
         L"on this computer.",
         MB_OK);

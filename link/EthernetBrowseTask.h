@@ -25,11 +25,6 @@ constexpr UINT WM_DEVICE_REMOVED = WM_USER + 4;
 // first broadcast asks for 4). Not locked: only one task runs at a time.
 extern int32_t g_discoveryLinkType;
 
-// Message boxes of the task's constructor; tests replace it. The default shows a
-// MessageBoxW captioned with the program's name.
-using BrowseTaskMessageBoxFn = int (*)(const wchar_t* text, UINT type);
-extern BrowseTaskMessageBoxFn g_browseTaskMessageBox;
-
 class EthernetBrowseTask : public CThread {
  public:
   EthernetBrowseTask();

@@ -58,18 +58,14 @@ struct BoxRecord {
   UINT type;
 };
 std::vector<BoxRecord> g_boxes;
-int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   g_boxes.push_back({owner, text ? text : L"", caption ? caption : L"", type});
   return IDOK;
 }
 
 struct MessageBoxCapture {
-  AFX_MESSAGEBOX_HOOK saved = AfxShowMessageBox;
-  MessageBoxCapture() {
-    g_boxes.clear();
-    AfxShowMessageBox = &RecordBox;
-  }
-  ~MessageBoxCapture() { AfxShowMessageBox = saved; }
+  ScopedSeam<MessageBoxFn> seam{g_messageBox, &RecordBox};
+  MessageBoxCapture() { g_boxes.clear(); }
 };
 
 // ---------------------------------------------------------------------------------

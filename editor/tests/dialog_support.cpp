@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformSeams.h"
 #include "RunProfileTask.h"
 #include "VXCLink.h"
 #include "WynApp.h"
@@ -22,26 +23,11 @@ std::vector<FileDialogCall> g_fileCalls;
 std::deque<FakeLink*> g_linkQueue;
 std::vector<NewLinkCall> g_newLinks;
 
-std::wstring Widen(const char* text) {
-  if (!text) return L"";
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-  return out;
-}
-
-int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_boxes.push_back({owner, text ? text : L"", caption ? caption : L"", type});
   return IDOK;
 }
-int WINAPI BoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  return RecordBox(owner, text, caption, type);
-}
-int WINAPI BoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  return RecordBox(owner, Widen(text).c_str(), Widen(caption).c_str(), type);
-}
-int TaskBox(const wchar_t* text, UINT type) { return RecordBox(nullptr, text, AfxGetAppName(), type); }
 
 BOOL FileDialog(OPENFILENAMEW* ofn, bool open) {
   FileDialogCall call{open, ofn->hwndOwner, ofn->Flags, ofn->lpstrDefExt ? ofn->lpstrDefExt : L"",
@@ -65,31 +51,6 @@ BOOL FileDialog(OPENFILENAMEW* ofn, bool open) {
 }
 BOOL WINAPI OpenFileW(OPENFILENAMEW* ofn) { return FileDialog(ofn, true); }
 BOOL WINAPI SaveFileW(OPENFILENAMEW* ofn) { return FileDialog(ofn, false); }
-
-// Points this program's import of dll!function at replacement.
-bool PatchImport(const char* dll, const char* function, ULONG_PTR replacement) {
-  BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  bool patched = false;
-  for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
-    if (_stricmp(reinterpret_cast<char*>(base + imp->Name), dll) != 0) continue;
-    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
-    for (; names->u1.AddressOfData; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (strcmp(reinterpret_cast<char*>(byName->Name), function) != 0) continue;
-      DWORD old;
-      VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
-      slots->u1.Function = replacement;
-      VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
-      patched = true;
-    }
-  }
-  return patched;
-}
 
 // ---- fake link server ----
 
@@ -126,7 +87,7 @@ FakeFactory g_factory;
 
 HRESULT WINAPI FakeCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
   if (clsid == CLSID_VXCLinkFactory) return g_factory.QueryInterface(iid, object);
-  return CoCreateInstance(clsid, outer, context, iid, object);
+  return ::CoCreateInstance(clsid, outer, context, iid, object);
 }
 
 std::wstring SectionPath() {
@@ -341,7 +302,7 @@ HRESULT FakeJoystick::GetDeviceState(DWORD size, LPVOID data) {
   return Use(S_OK);
 }
 
-void InstallFakeLinkServer() { g_linkCoCreateInstance = FakeCoCreateInstance; }
+void InstallFakeLinkServer() { g_coCreateInstance = FakeCoCreateInstance; }
 
 void QueueFakeLink(FakeLink* link) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -361,14 +322,9 @@ void ClearFakeLinkServer() {
 
 void InitProcess(bool initializeCom) {
   AfxWinInit(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-  AfxShowMessageBox = BoxW;
-  g_linkMessageBoxA = BoxA;
-  g_runProfileTaskMessageBox = TaskBox;
-  g_directInputMessageBox = BoxW;
-  PatchImport("user32.dll", "MessageBoxW", reinterpret_cast<ULONG_PTR>(BoxW));
-  PatchImport("user32.dll", "MessageBoxA", reinterpret_cast<ULONG_PTR>(BoxA));
-  PatchImport("comdlg32.dll", "GetOpenFileNameW", reinterpret_cast<ULONG_PTR>(OpenFileW));
-  PatchImport("comdlg32.dll", "GetSaveFileNameW", reinterpret_cast<ULONG_PTR>(SaveFileW));
+  g_messageBox = RecordBox;
+  g_getOpenFileName = OpenFileW;
+  g_getSaveFileName = SaveFileW;
   InstallFakeLinkServer();
   if (initializeCom) {
     CoInitialize(nullptr);

@@ -29,8 +29,8 @@ struct Box {
   UINT type;
 };
 
-// Every box the program shows (through the class library, the link creation, the
-// task constructors or ::MessageBoxW/A called directly) since the last Clear.
+// Every box the program shows (all go through the message-box seam) since the last
+// Clear.
 std::vector<Box> Boxes();
 void ClearBoxes();
 std::vector<std::wstring> BoxTexts();

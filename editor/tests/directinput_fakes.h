@@ -7,13 +7,14 @@
 #pragma once
 
 #include "DirectInputTask.h"
+#include "PlatformSeams.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// Message boxes shown through g_directInputMessageBox, recorded instead of shown.
+// Message boxes shown through g_messageBox, recorded instead of shown.
 struct ShownBox {
   HWND owner;
   std::wstring text, caption;

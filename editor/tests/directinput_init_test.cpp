@@ -37,11 +37,11 @@ struct Fakes {
 class InitDirectInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_directInputMessageBox = RecordMessageBox;
+    g_messageBox = RecordMessageBox;
     Fresh();
   }
   void TearDown() override {
-    g_directInputMessageBox = MessageBoxW;
+    g_messageBox = MessageBoxW;
     g_directInput8Create = DirectInput8Create;
     g_fakeDirectInput = nullptr;
     // The fakes are the test's; only real objects are given back.

@@ -28,9 +28,9 @@ using Pose = std::array<float, 6>;
 struct SeamInstaller {
   SeamInstaller() {
     g_shownBoxes.clear();
-    g_directInputMessageBox = RecordMessageBox;
+    g_messageBox = RecordMessageBox;
   }
-  ~SeamInstaller() { g_directInputMessageBox = MessageBoxW; }
+  ~SeamInstaller() { g_messageBox = MessageBoxW; }
 };
 
 // One task handed a fake link that is always ready, a fake game controller and

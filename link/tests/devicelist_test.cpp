@@ -3,6 +3,7 @@
 // is set up without Initialize, whose task start would broadcast: the embedded task
 // only opens its socket here and sends nothing.
 #include "EthernetDeviceList.h"
+#include "PlatformSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ void operator delete[](void* pointer, size_t) noexcept { Release(pointer); }
 
 namespace {
 
-int SilentBox(const wchar_t*, UINT) { return IDOK; }
+int WINAPI SilentBox(HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }
 
 class TestDeviceList : public CEthernetDeviceList {
  public:
@@ -80,7 +81,7 @@ constexpr uint32_t Ip(int a, int b, int c, int d) {
 class DeviceListTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_browseTaskMessageBox = &SilentBox;
+    g_messageBox = &SilentBox;
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     MakeList();

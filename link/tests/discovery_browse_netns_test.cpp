@@ -3,6 +3,7 @@
 // kControllers lists them). Message-only windows listen; the simulator's control
 // socket (TAVRO_SIM_CONTROL) changes the controllers and reports the requests it got.
 #include "EthernetBrowseTask.h"
+#include "PlatformSeams.h"
 #include "discovery_netns_guard.h"
 #include "discovery_sim_control.h"
 
@@ -421,7 +422,7 @@ TEST_F(BrowseInBed, CopiesWhosePostFailsAreFreed) {
 }
 
 std::vector<std::wstring> g_boxes;
-int RecordBox(const wchar_t* text, UINT type) {
+int WINAPI RecordBox(HWND, LPCWSTR text, LPCWSTR, UINT type) {
   EXPECT_EQ(type, static_cast<UINT>(MB_OK));
   g_boxes.push_back(text);
   return IDOK;
@@ -436,10 +437,10 @@ TEST_F(BrowseInBed, PortInUseIsReportedAndNothingIsSent) {
   ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
 
   g_boxes.clear();
-  BrowseTaskMessageBoxFn saved = g_browseTaskMessageBox;
-  g_browseTaskMessageBox = &RecordBox;
-  StartTask(false);
-  g_browseTaskMessageBox = saved;
+  {
+    ScopedSeam<MessageBoxFn> boxes(g_messageBox, &RecordBox);
+    StartTask(false);
+  }
   EXPECT_EQ(g_boxes, (std::vector<std::wstring>{
                          L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking "
                          L"is installed on this computer."}));

@@ -4,6 +4,7 @@
 #include "VXCLink.h"
 
 #include "ControllerTypes.h"
+#include "PlatformSeams.h"
 #include "vxclink_fake.h"
 
 #include <gtest/gtest.h>
@@ -235,12 +236,12 @@ TEST(VXCLinkHolder, HoldsOneReferenceForItsLifetime) {
 struct MessageBoxRecord {
   int calls = 0;
   HWND owner = reinterpret_cast<HWND>(1);
-  std::string text, caption;
+  std::wstring text, caption;
   UINT type = 0;
 };
 MessageBoxRecord g_box;
 
-int WINAPI RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   ++g_box.calls;
   g_box.owner = owner;
   g_box.text = text;
@@ -268,19 +269,15 @@ HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
 class CreateLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_savedBox = g_linkMessageBoxA;
-    m_savedCreate = g_linkCoCreateInstance;
-    g_linkMessageBoxA = &RecordMessageBox;
     g_box = MessageBoxRecord();
     g_factoryCreateResult = S_OK;
   }
   void TearDown() override {
-    g_linkMessageBoxA = m_savedBox;
-    g_linkCoCreateInstance = m_savedCreate;
     g_factory = nullptr;
   }
-  decltype(g_linkMessageBoxA) m_savedBox;
-  decltype(g_linkCoCreateInstance) m_savedCreate;
+  ScopedSeam<MessageBoxFn> m_box{g_messageBox, &RecordMessageBox};
+  // The real CoCreateInstance unless a case puts its fake in; restored afterwards.
+  ScopedSeam<CoCreateInstanceFn> m_create{g_coCreateInstance, g_coCreateInstance};
 };
 
 TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
@@ -297,7 +294,7 @@ TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
     FakeLink fake;
     FakeLinkFactory factory(&fake);
     g_factory = &factory;
-    g_linkCoCreateInstance = &CreateFakeFactory;
+    g_coCreateInstance = &CreateFakeFactory;
 
     CVXCLink* link = CreateLink(c.linkType, L"192.168.1.40");
 
@@ -334,7 +331,7 @@ TEST_F(CreateLinkTest, FailuresGiveNoHolderAndOnlyTheTwoKnownOnesAMessage) {
     factory.result = c.newLinkResult;
     g_factory = &factory;
     g_factoryCreateResult = c.createResult;
-    g_linkCoCreateInstance = &CreateFakeFactory;
+    g_coCreateInstance = &CreateFakeFactory;
 
     EXPECT_EQ(nullptr, CreateLink(LINK_TYPE_VXC_A, L"10.0.0.1"));
     EXPECT_EQ(c.boxes, g_box.calls);
@@ -346,13 +343,13 @@ TEST_F(CreateLinkTest, FailuresGiveNoHolderAndOnlyTheTwoKnownOnesAMessage) {
 // ---------------------------------------------------------------------------------
 // The two warnings, from the real COM run time
 
-const char kCaption[] = "VXCLink COM Object";
-const char kNotInitialized[] =
-    "The Component Object Model (COM) has not been initialized for use by this thread.  Since the "
+const wchar_t kCaption[] = L"VXCLink COM Object";
+const wchar_t kNotInitialized[] =
+    L"The Component Object Model (COM) has not been initialized for use by this thread.  Since the "
     "CVXCLink class requires COM objects in VXCLINK.DLL, make sure that you call "
     "CoInitializeEx(0, COINIT_MULTITHREADED) or equivalent before using CVXCLink.";
-const char kNotRegistered[] =
-    "The VXCLink.dll COM server has not been registered. Run \"regsvr32 vxclink.dll\" from the "
+const wchar_t kNotRegistered[] =
+    L"The VXCLink.dll COM server has not been registered. Run \"regsvr32 vxclink.dll\" from the "
     "command line to register the COM object.";
 
 // A class identifier nobody registers.
@@ -377,7 +374,7 @@ TEST_F(CreateLinkTest, WarnsWhenComIsNotInitialisedOnTheThread) {
 }
 
 TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
-  g_linkCoCreateInstance = &CreateUnregistered;
+  g_coCreateInstance = &CreateUnregistered;
   CVXCLink* link = reinterpret_cast<CVXCLink*>(1);
   std::thread([&] {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

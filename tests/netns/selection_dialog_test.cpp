@@ -9,6 +9,7 @@
 #include <ws2tcpip.h>
 
 #include "ControllerSelDlg.h"
+#include "PlatformSeams.h"
 #include "discovery_netns_guard.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ const Controller kControllers[] = {
 };
 constexpr int kControllerCount = 4;
 
-int SilentBox(const wchar_t*, UINT) { return IDOK; }
+int WINAPI SilentBox(HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }
 
 // ---------------------------------------------------------------------------------
 // The simulator's control socket: one line out, one line back ("" on failure).
@@ -241,7 +242,7 @@ class SelectionDialog : public testing::Test {
   void SetUp() override {
     std::string why;
     if (!InDiscoveryTestBed(&why)) GTEST_SKIP() << why;
-    g_browseTaskMessageBox = &SilentBox;
+    g_messageBox = &SilentBox;
     ASSERT_EQ(SimControl("reset"), "ok") << "simulator control at TAVRO_SIM_CONTROL";
   }
 };
