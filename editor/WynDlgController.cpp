@@ -196,6 +196,17 @@ void CWynDlg::OnMotionProfile() {
   }
   m_inputTask.Suspend();
   ReadProfileFromControls();
+  if (m_profile->RequestedSampleCount() > MAX_TRAJECTORY_SAMPLES) {
+    // Refused before anything is built: a cut trajectory would export and loop short.
+    CString text;
+    text.Format(L"The motion profile gives more than %d samples (%d s at %d samples a second), the most a run "
+                L"can hold.",
+                MAX_TRAJECTORY_SAMPLES, MAX_TRAJECTORY_SAMPLES / TRAJECTORY_SAMPLES_PER_SECOND,
+                TRAJECTORY_SAMPLES_PER_SECOND);
+    MessageBox(text, kWindowTitle, MB_ICONWARNING | MB_OK);
+    UpdateControls();
+    return;
+  }
   m_runTask.m_profile = m_profile;
   // Builds the samples and writes the sample export beside the profile file.
   if (m_profile->BuildTrajectory() <= 0) {

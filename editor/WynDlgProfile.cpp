@@ -3,7 +3,8 @@
 // commands Load, Save and Save As. UI thread only.
 #include "WynDlg.h"
 
-#include <cwchar>
+#include "NumberText.h"
+
 #include <string>
 
 namespace {
@@ -53,15 +54,15 @@ struct CodeName {
 const CodeName kCodeNames[] = {
     {L"Sin", INTERP_SIN}, {L"Cos", INTERP_COS}, {L"Cubic", INTERP_CUBIC}, {L"Linear", INTERP_LINEAR}};
 
-CString FormatNumber(float value) {
-  CString text;
-  text.Format(L"%0.1f", static_cast<double>(value));
-  return text;
-}
+// One decimal, rounded as the .tavro file rounds it.
+CString FormatNumber(float value) { return CString(FormatFixed1(value).c_str()); }
 
-// The run-time library's conversion: leading blanks skipped, stops at the first
-// character that does not fit, 0 when nothing fits.
-float ParseNumber(const CString& text) { return static_cast<float>(std::wcstod(text, nullptr)); }
+// Read as the .tavro file reads a number. Characters beyond ASCII end the number.
+float ParseNumber(const CString& text) {
+  std::string ascii;
+  for (const wchar_t* p = text; *p; ++p) ascii += *p < 0x80 ? static_cast<char>(*p) : '?';
+  return ParseDecimal(ascii.c_str());
+}
 
 std::string ToAnsi(const CString& path) { return CStringA(path).str(); }
 

@@ -79,9 +79,27 @@ INSTANTIATE_TEST_SUITE_P(Com, InitInstanceTest,
                                            ComCase{"AlreadyMultiThreaded", COINIT_MULTITHREADED, false}),
                          [](const ::testing::TestParamInfo<ComCase>& info) { return std::string(info.param.name); });
 
+// Reaches the application's message map, which the class keeps protected.
+struct AppMapReader : CWynApp {
+  static const AFX_MSGMAP* Map() { return GetThisMessageMap(); }
+  static const AFX_MSGMAP* BaseMap() { return CWinApp::GetThisMessageMap(); }
+};
+
 TEST(ApplicationObject, RestartFlagAndHelpCommand) {
   EXPECT_EQ(theApp.m_dwRestartManagerSupportFlags, DWORD(AFX_RESTART_MANAGER_SUPPORT_RESTART));
   EXPECT_EQ(AfxGetApp(), &theApp);
+
+  // One entry: the help command (57670) as a plain command, on top of CWinApp's map.
+  const AFX_MSGMAP* map = AppMapReader::Map();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->pfnGetBaseMap(), AppMapReader::BaseMap());
+  const AFX_MSGMAP_ENTRY* entry = map->lpEntries;
+  EXPECT_EQ(entry[0].nMessage, UINT(WM_COMMAND));
+  EXPECT_EQ(entry[0].nCode, 0u);
+  EXPECT_EQ(entry[0].nID, 57670u);
+  EXPECT_EQ(entry[0].nLastID, 57670u);
+  EXPECT_NE(entry[0].pfn, nullptr);
+  EXPECT_EQ(entry[1].nMessage, 0u) << "a second entry";
 }
 
 // The About box, found and closed from inside its own modal loop.

@@ -309,21 +309,60 @@ TEST_F(ControllerTest, MotionProfileWithoutAnyProfileIsRefused) {
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"No motion profile loaded."});
 }
 
-TEST_F(ControllerTest, AProfileWithoutSamplesIsNotRun) {
-  StoreVxcB("0.04");
-  CWynDlg dlg;
-  RunModal(dlg, [&](HWND d) {
-    Connect(d, link);
-    Click(d, IDC_MOTION_PROFILE);
-    EXPECT_NE(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
-    EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
-  });
-  const std::vector<Box> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, L"The motion profile gives no samples: every step is shorter than 0.05 s.");
-  EXPECT_EQ(boxes[0].caption, kTitle);
-  EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_OK));
-  EXPECT_TRUE(link.Writes().empty());
+// Step times typed into the grid that give no samples, or more than a run holds: the
+// run is refused with a box, nothing is sent, and a too-long profile is not exported
+// (a cut export would be as wrong as a cut loop). Grid text reads as the file reads it.
+TEST_F(ControllerTest, ProfilesWithoutSamplesOrBeyondTheBoundAreNotRun) {
+  const std::wstring noSamples = L"The motion profile gives no samples: every step is shorter than 0.05 s.";
+  const std::wstring tooLong =
+      L"The motion profile gives more than 180000 samples (9000 s at 20 samples a second), the most a run can "
+      L"hold.";
+  struct Case {
+    const char* name;
+    const wchar_t* time;
+    const std::wstring* box;  // null: the run starts
+    bool exported;
+  } const cases[] = {
+      {"shorter than a sample", L"0.04", &noSamples, true},
+      {"\"inf\" is no number", L"inf", &noSamples, true},
+      {"\"nan\" is no number", L"nan", &noSamples, true},
+      {"hexadecimal is no number", L"0x1p20", &noSamples, true},
+      {"past the bound by a tenth of a second", L"9000.1", &tooLong, false},
+      {"beyond the float range", L"1e39", &tooLong, false},
+      {"exactly the bound runs", L"9000", nullptr, true},
+  };
+  StoreVxcB("1.0");
+  const std::wstring exported = folder + L"ramp.tavro.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearBoxes();
+    DeleteFileW(exported.c_str());
+    FakeLink fake;
+    CWynDlg dlg;
+    RunModal(dlg, [&](HWND d) {
+      Connect(d, fake);
+      SetText(d, IDC_STEP_TIME + 1, c.time);
+      Click(d, IDC_MOTION_PROFILE);
+      if (c.box) {
+        EXPECT_NE(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
+        EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
+      } else {
+        EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
+        EXPECT_EQ(dlg.m_profile->m_samples.size(), 180000u);
+      }
+    });
+    EXPECT_EQ(GetFileAttributesW(exported.c_str()) != INVALID_FILE_ATTRIBUTES, c.exported);
+    const std::vector<Box> boxes = Boxes();
+    if (!c.box) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    EXPECT_TRUE(fake.Writes().empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, *c.box);
+    EXPECT_EQ(boxes[0].caption, kTitle);
+    EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_OK));
+  }
 }
 
 TEST_F(ControllerTest, GameControllerWithoutADeviceLeavesBothButtonsAndTheRunContinuesLater) {

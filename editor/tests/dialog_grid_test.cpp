@@ -1,6 +1,7 @@
 // The main dialog's profile grid and file commands, driven from code under Wine:
 // insert and delete (first, middle and last rows, and the limits of 15 and 1), the
-// total, the title after Save As, loading a missing file, the one-decimal redraw,
+// total, the title after Save As, loading a missing file, the one-decimal redraw and
+// its ties (the same in the grid and the file), number reading (as the file reads),
 // blank codes and the transfer between the grid and the profile.
 #include "dialog_support.h"
 
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,22 +294,77 @@ TEST_F(GridTest, TypedValuesRoundToOneDecimalOnTheNextRedraw) {
   });
 }
 
-TEST_F(GridTest, NumbersAreReadAsTheRuntimeConvertsThem) {
+// Grid text reads as the .tavro file reads a token: the same number either way.
+TEST_F(GridTest, NumbersAreReadAsTheFileReadsThem) {
+  const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     const wchar_t* text;
     float value;
   };
-  const Case cases[] = {{L" 2.5", 2.5f}, {L"2.5abc", 2.5f}, {L"abc", 0.0f}, {L"", 0.0f},
-                        {L"-1.5", -1.5f}, {L"1e1", 10.0f},   {L"0.1", 0.1f}};
+  const Case cases[] = {{L" 2.5", 2.5f},   {L"2.5abc", 2.5f}, {L"abc", 0.0f},    {L"", 0.0f},
+                        {L"-1.5", -1.5f},  {L"1e1", 10.0f},   {L"0.1", 0.1f},    {L"inf", 0.0f},
+                        {L"-inf", 0.0f},   {L"nan", 0.0f},    {L"1e39", inf},    {L"-1e39", -inf},
+                        {L"0x10", 0.0f},   {L"1e", 1.0f},     {L"+.5", 0.5f},    {L"3.4028235e38", 3.4028235e38f},
+                        {L"\u0661", 0.0f}, {L"1\u00b75", 1.0f}};
   SetSettingString(L"ProfileFile", WriteSteps(folder + L"p.tavro", 1));
   CWynDlg dlg;
   RunModal(dlg, [&](HWND d) {
     for (const Case& c : cases) {
+      const std::string name = Narrow(c.text);
       SetText(d, IDC_STEP_PITCH + 1, c.text);
       dlg.ReadProfileFromControls();
-      EXPECT_EQ(dlg.m_profile->m_steps[0].pitch, c.value) << Narrow(c.text);
+      EXPECT_EQ(dlg.m_profile->m_steps[0].pitch, c.value) << name;
+
+      const std::wstring text(c.text);
+      if (text.empty() || text[0] == L' ' || text.find_first_not_of(L"+-.0123456789abcdefinptx") != text.npos)
+        continue;  // not one ASCII token of a file
+      const std::wstring path = folder + L"token.tavro";
+      std::ofstream(Narrow(path)) << "0 1.0 0 L 0 L 0 L 0 L " << name << " L 0 L \n";
+      MotionProfile read(Narrow(path).c_str());
+      ASSERT_EQ(read.m_steps.size(), 1u) << name;
+      EXPECT_EQ(read.m_steps[0].pitch, c.value) << name << " from the file";
     }
   });
+}
+
+// Ties and near-ties at the first decimal show, save and load as one text: typed in
+// the grid, redrawn by an insert, written to the file and shown again after a load.
+// The total is the same formatter's; C's own "%0.1f" is the reference.
+TEST_F(GridTest, TiesRoundAlikeInTheGridTheTotalAndTheFile) {
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* shown;
+  } const cases[] = {{L"0.25", L"0.2"},   {L"1.25", L"1.2"}, {L"-0.25", L"-0.2"},
+                     {L"0.05", L"0.1"},   {L"2.45", L"2.5"}, {L"0.75", L"0.8"}};
+  for (const Case& c : cases) {
+    const std::string name = Narrow(c.typed);
+    const std::wstring path = WriteSteps(folder + L"ties.tavro", 1);
+    SetSettingString(L"ProfileFile", path);
+    ClearBoxes();
+    {
+      CWynDlg dlg;
+      RunModal(dlg, [&](HWND d) {
+        SetText(d, IDC_STEP_TIME + 1, c.typed);
+        SetText(d, IDC_STEP_X + 1, c.typed);
+        Click(d, IDC_INSERT_STEP + 1);  // collects the grid and redraws it
+        EXPECT_EQ(Text(d, IDC_STEP_TIME + 1), c.shown) << name;
+        EXPECT_EQ(Text(d, IDC_STEP_X + 1), c.shown) << name;
+        char total[32];
+        std::snprintf(total, sizeof total, "%0.1f", static_cast<double>(wcstof(c.typed, nullptr) + 1.0f));
+        EXPECT_EQ(Narrow(Text(d, IDC_TOTAL_TIME)), total) << name;
+        Click(d, IDC_SAVE);
+      });
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Profile saved."}) << name;
+    const std::string shown = Narrow(c.shown);
+    EXPECT_EQ(ReadFile(path).rfind("0 " + shown + " " + shown + " L ", 0), 0u) << name << ": " << ReadFile(path);
+
+    CWynDlg reloaded;
+    RunModal(reloaded, [&](HWND d) {
+      EXPECT_EQ(Text(d, IDC_STEP_TIME + 1), c.shown) << name;
+      EXPECT_EQ(Text(d, IDC_STEP_X + 1), c.shown) << name;
+    });
+  }
 }
 
 TEST(InterpolationCode, ListTextsGiveTheirCodesAnythingElseABlank) {
