@@ -85,7 +85,6 @@ BOOL CALLBACK AxisRangeEnumProc(const DIDEVICEOBJECTINSTANCEW* object, void* /*c
 
 DirectInputTask::DirectInputTask() {
   m_periodMs = 5;
-  InitializeCriticalSection(&m_listenerLock);
   if (!Create())
     ShowProgramMessage(L"DirectInputTask() - Create() failed.", MB_OK);
 }
@@ -93,7 +92,6 @@ DirectInputTask::DirectInputTask() {
 DirectInputTask::~DirectInputTask() {
   RequestStopForDestruction();
   WaitUntilFinished();
-  DeleteCriticalSection(&m_listenerLock);
 }
 
 int32_t DirectInputTask::Tick() {
@@ -145,11 +143,3 @@ void DirectInputTask::Reacquire() {
   }
 }
 
-void DirectInputTask::AddListener(HWND window) {
-  ListenerMapAdd(m_listeners, m_listenerLock, window);
-  SetEvent(m_wakeEvent);
-}
-
-void DirectInputTask::RemoveListener(HWND window) {
-  ListenerMapRemove(m_listeners, m_listenerLock, window);
-}

@@ -10,14 +10,12 @@
 
 RunProfileTask::RunProfileTask() {
   m_periodMs = 5;
-  InitializeCriticalSection(&m_listenerLock);
   if (!Create()) ShowProgramMessage(L"RunProfileTask() - Create() failed.", MB_OK);
 }
 
 RunProfileTask::~RunProfileTask() {
   RequestStopForDestruction();
   WaitUntilFinished();
-  DeleteCriticalSection(&m_listenerLock);
 }
 
 int32_t RunProfileTask::Tick() {
@@ -51,11 +49,3 @@ int32_t RunProfileTask::Tick() {
   return 0;
 }
 
-void RunProfileTask::AddListener(HWND window) {
-  ListenerMapAdd(m_listeners, m_listenerLock, window);
-  SetEvent(m_wakeEvent);
-}
-
-void RunProfileTask::RemoveListener(HWND window) {
-  ListenerMapRemove(m_listeners, m_listenerLock, window);
-}

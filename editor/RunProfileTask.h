@@ -12,18 +12,14 @@
 class CVXCLink;
 class MotionProfile;
 
-class RunProfileTask : public CThread {
+class RunProfileTask : public CListenerThread {
  public:
   RunProfileTask();
   ~RunProfileTask() override;
 
   int32_t Tick() override;  // always 0
 
-  virtual void AddListener(HWND window);
-  virtual void RemoveListener(HWND window);
-
-  CRITICAL_SECTION m_listenerLock;
-  ListenerMap m_listeners;  // nothing in the editor registers
+  // m_listeners (CListenerThread): nothing in the editor registers.
   CVXCLink* m_link = nullptr;  // the dialog's link, not owned
   ControllerType m_controllerType = CONTROLLER_TYPE_UNKNOWN;
   MotionProfile* m_profile = nullptr;  // the dialog's profile, not owned

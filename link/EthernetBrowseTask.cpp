@@ -29,7 +29,6 @@ clock_t DeadlineAfterMs(uint32_t ms) { return clock() + ms * CLOCKS_PER_SEC / 10
 }  // namespace
 
 EthernetBrowseTask::EthernetBrowseTask() {
-  InitializeCriticalSection(&m_listenerLock);
   m_periodMs = 5;
   if (!Create()) {
     ShowProgramMessage(L"EthernetBrowseTask::EthernetBrowseTask() - Create() failed.", MB_OK);
@@ -63,7 +62,6 @@ EthernetBrowseTask::~EthernetBrowseTask() {
     m_socket = INVALID_SOCKET;
   }
   WaitUntilFinished();
-  DeleteCriticalSection(&m_listenerLock);
   if (m_winsockStarted) WSACleanup();
 }
 
@@ -72,15 +70,6 @@ int32_t EthernetBrowseTask::Tick() {
   BrowseStep();
   ResetEvent(m_wakeEvent);
   return 0;
-}
-
-void EthernetBrowseTask::AddListener(HWND window) {
-  ListenerMapAdd(m_listeners, m_listenerLock, window);
-  SetEvent(m_wakeEvent);
-}
-
-void EthernetBrowseTask::RemoveListener(HWND window) {
-  ListenerMapRemove(m_listeners, m_listenerLock, window);
 }
 
 void EthernetBrowseTask::BrowseStep() {
@@ -234,27 +223,20 @@ bool EthernetBrowseTask::SendRequest(const std::vector<uint8_t>& request) {
   return sent == static_cast<int>(request.size());
 }
 
-// Each window gets its own copy; a copy whose post fails (the window is gone) would
-// belong to nobody, so it is freed here.
+// Each window gets its own copy.
 void EthernetBrowseTask::PostUpdated(const EthernetDevice& record) {
-  CCVNCriticalSection guard(&m_listenerLock);
-  for (const auto& listener : m_listeners) {
-    EthernetDevice* copy = new (std::nothrow) EthernetDevice(record);
-    if (!copy) continue;
-    if (!PostMessageW(listener.first, WM_DEVICE_UPDATED, 0, reinterpret_cast<LPARAM>(copy))) {
-      delete copy;
-    }
-  }
+  m_listeners.PostToEach(
+      WM_DEVICE_UPDATED, [&] { return new (std::nothrow) EthernetDevice(record); },
+      [](EthernetDevice* copy) { delete copy; });
 }
 
 void EthernetBrowseTask::PostRemoved(const MacAddress& mac) {
-  CCVNCriticalSection guard(&m_listenerLock);
-  for (const auto& listener : m_listeners) {
-    uint8_t* copy = new (std::nothrow) uint8_t[6];
-    if (!copy) continue;
-    std::copy(mac.begin(), mac.end(), copy);
-    if (!PostMessageW(listener.first, WM_DEVICE_REMOVED, 0, reinterpret_cast<LPARAM>(copy))) {
-      delete[] copy;
-    }
-  }
+  m_listeners.PostToEach(
+      WM_DEVICE_REMOVED,
+      [&] {
+        uint8_t* copy = new (std::nothrow) uint8_t[6];
+        if (copy) std::copy(mac.begin(), mac.end(), copy);
+        return copy;
+      },
+      [](uint8_t* copy) { delete[] copy; });
 }

@@ -153,14 +153,32 @@ void CThread::WaitUntilFinished() {
   if (m_state != THREAD_STATE_NONE) WaitForSingleObject(m_finishedEvent, INFINITE);
 }
 
-void ListenerMapAdd(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window) {
-  CCVNCriticalSection guard(&lock);
-  ++listeners[window];
+void ListenerRegistry::Add(HWND window) {
+  CCVNCriticalSection guard(&m_lock);
+  ++m_windows[window];
 }
 
-void ListenerMapRemove(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window) {
-  CCVNCriticalSection guard(&lock);
-  auto it = listeners.find(window);
-  if (it == listeners.end()) return;
-  if (--it->second <= 0) listeners.erase(it);
+void ListenerRegistry::Remove(HWND window) {
+  CCVNCriticalSection guard(&m_lock);
+  auto it = m_windows.find(window);
+  if (it == m_windows.end()) return;
+  if (--it->second <= 0) m_windows.erase(it);
 }
+
+int32_t ListenerRegistry::Count(HWND window) {
+  CCVNCriticalSection guard(&m_lock);
+  auto it = m_windows.find(window);
+  return it == m_windows.end() ? 0 : it->second;
+}
+
+bool ListenerRegistry::Empty() {
+  CCVNCriticalSection guard(&m_lock);
+  return m_windows.empty();
+}
+
+void CListenerThread::AddListener(HWND window) {
+  m_listeners.Add(window);
+  SetEvent(m_wakeEvent);
+}
+
+void CListenerThread::RemoveListener(HWND window) { m_listeners.Remove(window); }

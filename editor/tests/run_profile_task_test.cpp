@@ -93,7 +93,7 @@ TEST_F(RunProfileTaskTest, StartsSuspendedWithTheTasksDefaults) {
   EXPECT_EQ(nullptr, task.m_profile);
   EXPECT_EQ(CONTROLLER_TYPE_UNKNOWN, task.m_controllerType);
   EXPECT_EQ(0u, task.m_sampleIndex);
-  EXPECT_TRUE(task.m_listeners.empty());
+  EXPECT_TRUE(task.m_listeners.Empty());
 }
 
 TEST_F(RunProfileTaskTest, SendsNothingUnlessTheControllerReadsAsReady) {
@@ -289,12 +289,12 @@ TEST_F(RunProfileTaskTest, AddListenerWakesTheTaskAndRegistrationsAreCounted) {
   m_task.AddListener(window);
   EXPECT_TRUE(WaitFor([&] { return m_fake.CallCount() >= 1; }, 2000)) << "woken at once";
   m_task.AddListener(window);
-  EXPECT_EQ(2, m_task.m_listeners[window]);
+  EXPECT_EQ(2, m_task.m_listeners.Count(window));
   m_task.RemoveListener(window);
   m_task.RemoveListener(reinterpret_cast<HWND>(0x99));
-  EXPECT_EQ(1, m_task.m_listeners[window]);
+  EXPECT_EQ(1, m_task.m_listeners.Count(window));
   m_task.RemoveListener(window);
-  EXPECT_TRUE(m_task.m_listeners.empty());
+  EXPECT_TRUE(m_task.m_listeners.Empty());
   m_task.Suspend();
 }
 
