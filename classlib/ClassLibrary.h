@@ -35,6 +35,7 @@
 #include <commdlg.h>
 
 #include "PlatformSeams.h"
+#include "WinHandles.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -606,7 +607,7 @@ class CWinApp : public CCmdTarget {
   DECLARE_MESSAGE_MAP()
 
  private:
-  HKEY OpenSectionKey(LPCWSTR section, bool create);
+  UniqueKey OpenSectionKey(LPCWSTR section, bool create);
   CString m_appName, m_exeName, m_registryKey, m_profileName;
   int m_quitCode = 0;  // wParam of the WM_QUIT that ended Run
 };

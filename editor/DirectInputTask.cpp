@@ -5,6 +5,7 @@
 #include "ProgramName.h"
 
 #include "VXCLink.h"
+#include "WinHandles.h"
 
 #include <chrono>
 #include <string>
@@ -34,11 +35,12 @@ HRESULT InitDirectInput(HWND window) {
   DIJOYCONFIG preferred = {};
   preferred.dwSize = sizeof(preferred);
   JoystickEnumContext context = {&preferred, false};
-  IDirectInputJoyConfig8* joyConfig = nullptr;
-  hr = g_directInput->QueryInterface(IID_IDirectInputJoyConfig8, reinterpret_cast<void**>(&joyConfig));
-  if (FAILED(hr)) return hr;
-  if (SUCCEEDED(joyConfig->GetConfig(0, &preferred, DIJC_GUIDINSTANCE))) context.preferredJoyConfigValid = true;
-  joyConfig->Release();
+  {
+    ComPtr<IDirectInputJoyConfig8> joyConfig;
+    hr = g_directInput->QueryInterface(IID_IDirectInputJoyConfig8, joyConfig.put_void());
+    if (FAILED(hr)) return hr;
+    if (SUCCEEDED(joyConfig->GetConfig(0, &preferred, DIJC_GUIDINSTANCE))) context.preferredJoyConfigValid = true;
+  }
 
   hr = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, JoystickEnumProc, &context, DIEDFL_ATTACHEDONLY);
   if (FAILED(hr)) return hr;

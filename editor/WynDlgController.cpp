@@ -53,7 +53,10 @@ CWynDlg::~CWynDlg() {
   WaitForThread(m_runTask);
   WaitForThread(m_inputTask);
   ReleaseDirectInput();
-  // The profile and the link holder are left as they are: the program ends now.
+  // The profile and the link holder are left as they are (the link is not even
+  // disconnected): the program ends now.
+  m_profile.release();
+  m_link.release();
 }
 
 void CWynDlg::DoDataExchange(CDataExchange* pDX) {
@@ -169,8 +172,7 @@ void CWynDlg::DisconnectController() {
   m_inputTask.Suspend();
   if (m_link) {
     m_link->Disconnect();
-    delete m_link;
-    m_link = nullptr;
+    m_link.reset();
   }
 }
 
@@ -178,8 +180,8 @@ bool CWynDlg::ConnectController() {
   if (m_link) DisconnectController();
 
   switch (m_controllerType) {
-    case CONTROLLER_TYPE_VXC_A: m_link = CreateLink(LINK_TYPE_VXC_A, m_controllerAddress); break;
-    case CONTROLLER_TYPE_VXC_B: m_link = CreateLink(LINK_TYPE_VXC_B, m_controllerAddress); break;
+    case CONTROLLER_TYPE_VXC_A: m_link.reset(CreateLink(LINK_TYPE_VXC_A, m_controllerAddress)); break;
+    case CONTROLLER_TYPE_VXC_B: m_link.reset(CreateLink(LINK_TYPE_VXC_B, m_controllerAddress)); break;
     default: MessageBox(L"Unknown controller type - browse for and select the controller."); break;
   }
   if (m_link && SUCCEEDED(m_link->Connect())) return true;
@@ -207,7 +209,7 @@ void CWynDlg::OnMotionProfile() {
     UpdateControls();
     return;
   }
-  m_runTask.m_profile = m_profile;
+  m_runTask.m_profile = m_profile.get();
   // Builds the samples and writes the sample export beside the profile file.
   if (m_profile->BuildTrajectory() <= 0) {
     // Every step is shorter than a sample: a run would send nothing.
@@ -216,7 +218,7 @@ void CWynDlg::OnMotionProfile() {
     UpdateControls();
     return;
   }
-  m_runTask.m_link = m_link;
+  m_runTask.m_link = m_link.get();
   m_runTask.m_controllerType = m_controllerType;
   m_runTask.Start();
   UpdateControls();
@@ -229,7 +231,7 @@ void CWynDlg::OnGameController() {
   ReleaseDirectInput();
   if (SUCCEEDED(InitDirectInput(m_hWnd))) {
     m_inputTask.m_joystick = g_joystick;
-    m_inputTask.m_link = m_link;
+    m_inputTask.m_link = m_link.get();
     m_inputTask.m_controllerType = m_controllerType;
     m_inputTask.Start();
   }

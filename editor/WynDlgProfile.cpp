@@ -114,7 +114,7 @@ void CWynDlg::ShowProfile() {
 }
 
 void CWynDlg::ReadProfileFromControls() {
-  if (!m_profile) m_profile = new MotionProfile();
+  if (!m_profile) m_profile = std::make_unique<MotionProfile>();
   m_profile->m_steps.clear();
 
   float start = 0.0f;
@@ -162,8 +162,7 @@ void CWynDlg::OnDeleteStep(UINT id) {
 }
 
 void CWynDlg::LoadProfile(const CString& path) {
-  delete m_profile;
-  m_profile = new MotionProfile(ToAnsi(path).c_str());  // unreadable: no steps
+  m_profile = std::make_unique<MotionProfile>(ToAnsi(path).c_str());  // unreadable: no steps
   ShowProfile();
   AfxGetApp()->WriteProfileString(kSettingsSection, L"ProfileFile", path);
 }

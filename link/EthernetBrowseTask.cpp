@@ -57,10 +57,7 @@ EthernetBrowseTask::EthernetBrowseTask() {
 EthernetBrowseTask::~EthernetBrowseTask() {
   RequestStopForDestruction();
   // Closing the socket before the wait ends a receive in progress at once.
-  if (m_socket != INVALID_SOCKET) {
-    closesocket(m_socket);
-    m_socket = INVALID_SOCKET;
-  }
+  m_socket.reset();
   WaitUntilFinished();
   if (m_winsockStarted) WSACleanup();
 }
@@ -159,22 +156,21 @@ bool EthernetBrowseTask::QueryDevice(size_t index) {
 }
 
 bool EthernetBrowseTask::OpenSocket() {
-  if (m_socket != INVALID_SOCKET) return true;
-  m_socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (m_socket == INVALID_SOCKET) return false;
+  if (m_socket) return true;
+  m_socket.reset(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+  if (!m_socket) return false;
 
   BOOL on = TRUE;
   sockaddr_in local = {};
   local.sin_family = AF_INET;
   local.sin_port = htons(DISCOVERY_LOCAL_PORT);
   local.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on),
+  if (setsockopt(m_socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on),
                  sizeof on) != 0 ||
-      setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
+      setsockopt(m_socket.get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
                  sizeof on) != 0 ||
-      bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    closesocket(m_socket);
-    m_socket = INVALID_SOCKET;
+      bind(m_socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    m_socket.reset();
     return false;
   }
   return true;
@@ -182,10 +178,10 @@ bool EthernetBrowseTask::OpenSocket() {
 
 bool EthernetBrowseTask::ReceivePacket(uint8_t* buffer, uint32_t timeoutMs, size_t* size,
                                        uint32_t* senderIp) {
-  if (m_socket == INVALID_SOCKET) return false;
+  if (!m_socket) return false;
   fd_set readable;
   FD_ZERO(&readable);
-  FD_SET(m_socket, &readable);
+  FD_SET(m_socket.get(), &readable);
   timeval timeout;
   timeout.tv_sec = static_cast<long>(timeoutMs / 1000);
   timeout.tv_usec = static_cast<long>((timeoutMs % 1000) * 1000);
@@ -194,7 +190,7 @@ bool EthernetBrowseTask::ReceivePacket(uint8_t* buffer, uint32_t timeoutMs, size
   sockaddr_in sender = {};
   int senderLength = sizeof sender;
   // A datagram larger than the buffer is reported as an error (WSAEMSGSIZE).
-  int received = recvfrom(m_socket, reinterpret_cast<char*>(buffer),
+  int received = recvfrom(m_socket.get(), reinterpret_cast<char*>(buffer),
                           static_cast<int>(DISCOVERY_MAX_DATAGRAM), 0,
                           reinterpret_cast<sockaddr*>(&sender), &senderLength);
   if (received == SOCKET_ERROR || received < 0) return false;
@@ -212,12 +208,12 @@ void EthernetBrowseTask::DrainSocket() {
 }
 
 bool EthernetBrowseTask::SendRequest(const std::vector<uint8_t>& request) {
-  if (m_socket == INVALID_SOCKET) return false;
+  if (!m_socket) return false;
   sockaddr_in target = {};
   target.sin_family = AF_INET;
   target.sin_port = htons(DISCOVERY_CONTROLLER_PORT);
   target.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-  int sent = sendto(m_socket, reinterpret_cast<const char*>(request.data()),
+  int sent = sendto(m_socket.get(), reinterpret_cast<const char*>(request.data()),
                     static_cast<int>(request.size()), 0,
                     reinterpret_cast<const sockaddr*>(&target), sizeof target);
   return sent == static_cast<int>(request.size());

@@ -14,6 +14,7 @@
 
 #include "DiscoveryProtocol.h"
 #include "Thread.h"
+#include "WinHandles.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,7 +43,7 @@ class EthernetBrowseTask : public CListenerThread {
 
   uint32_t m_position = 0;  // 0: next step broadcasts; k: next step queries record k
   uint16_t m_sequence = 0;  // of the next request; wraps
-  SOCKET m_socket = INVALID_SOCKET;
+  UniqueSocket m_socket;
   MacAddress m_localMac = BROADCAST_MAC;
   std::vector<EthernetDevice> m_devices;  // in the order first found
   bool m_winsockStarted = false;          // one WSACleanup per granted WSAStartup

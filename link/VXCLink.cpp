@@ -10,6 +10,7 @@
 
 #include "ControllerTypes.h"
 #include "PlatformSeams.h"
+#include "WinHandles.h"
 
 #include <cstring>
 #include <new>
@@ -112,9 +113,9 @@ HRESULT WriteOneInt(IVXCLink* link, int32_t file, int32_t element, int32_t value
 }
 
 CVXCLink* CreateLink(int32_t linkType, const wchar_t* address) {
-  IVXCLinkFactory* factory = nullptr;
+  ComPtr<IVXCLinkFactory> factory;
   HRESULT hr = g_coCreateInstance(CLSID_VXCLinkFactory, nullptr, CLSCTX_ALL, IID_IVXCLinkFactory,
-                                      reinterpret_cast<void**>(&factory));
+                                  factory.put_void());
   if (FAILED(hr) || !factory) {
     if (hr == CO_E_NOTINITIALIZED)
       g_messageBox(nullptr, kComNotInitialized, kLinkCaption, MB_ICONWARNING);
@@ -125,13 +126,10 @@ CVXCLink* CreateLink(int32_t linkType, const wchar_t* address) {
 
   LONG type = (linkType >= 1 && linkType <= 4) ? linkType : 0;
   BSTR text = SysAllocString(address);
-  IVXCLink* link = nullptr;
+  ComPtr<IVXCLink> link;
   CVXCLink* holder = nullptr;
-  if (SUCCEEDED(factory->NewLink(type, text, &link)) && link) {
-    holder = new (std::nothrow) CVXCLink(link);
-    link->Release();  // the holder, if made, keeps the only reference
-  }
+  // The holder, if made, keeps its own reference; ours goes with `link`.
+  if (SUCCEEDED(factory->NewLink(type, text, link.put())) && link) holder = new (std::nothrow) CVXCLink(link.get());
   SysFreeString(text);
-  factory->Release();
   return holder;
 }

@@ -11,6 +11,7 @@
 #include <initguid.h>  // defines the identifiers of VXCLinkServer.h here
 
 #include "VXCLinkServer.h"
+#include "WinHandles.h"
 
 #include "FairTimedLock.h"
 #include "LinkChannel.h"
@@ -344,20 +345,18 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   wchar_t path[MAX_PATH] = L"";
   const DWORD length = GetModuleFileNameW(g_module, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return SELFREG_E_CLASS;
-  HKEY classKey = nullptr, serverKey = nullptr;
+  UniqueKey classKey, serverKey;
   LONG status = RegCreateKeyExW(HKEY_CLASSES_ROOT, ClassKey().c_str(), 0, nullptr, 0, KEY_WRITE,
-                                nullptr, &classKey, nullptr);
+                                nullptr, classKey.put(), nullptr);
   if (status == ERROR_SUCCESS) {
-    status = SetValue(classKey, nullptr, L"VXCLink Factory");
+    status = SetValue(classKey.get(), nullptr, L"VXCLink Factory");
     if (status == ERROR_SUCCESS) {
-      status = RegCreateKeyExW(classKey, L"InprocServer32", 0, nullptr, 0, KEY_WRITE, nullptr,
-                               &serverKey, nullptr);
+      status = RegCreateKeyExW(classKey.get(), L"InprocServer32", 0, nullptr, 0, KEY_WRITE, nullptr,
+                               serverKey.put(), nullptr);
     }
   }
-  if (status == ERROR_SUCCESS) status = SetValue(serverKey, nullptr, path);
-  if (status == ERROR_SUCCESS) status = SetValue(serverKey, L"ThreadingModel", L"Both");
-  if (serverKey) RegCloseKey(serverKey);
-  if (classKey) RegCloseKey(classKey);
+  if (status == ERROR_SUCCESS) status = SetValue(serverKey.get(), nullptr, path);
+  if (status == ERROR_SUCCESS) status = SetValue(serverKey.get(), L"ThreadingModel", L"Both");
   return status == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 

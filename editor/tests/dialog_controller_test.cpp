@@ -481,7 +481,7 @@ TEST_F(ControllerTest, EnterEndsAtOnceAndTheDestructorStopsTheTasksBeforeReleasi
       // The game controller runs on a device of our own.
       g_joystick = &joystick;
       dlg.m_inputTask.m_joystick = &joystick;
-      dlg.m_inputTask.m_link = dlg.m_link;
+      dlg.m_inputTask.m_link = dlg.m_link.get();
       dlg.m_inputTask.m_controllerType = CONTROLLER_TYPE_VXC_B;
       dlg.m_inputTask.Start();
       ASSERT_TRUE(WaitForPoints(link, 3));
