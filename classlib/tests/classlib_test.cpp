@@ -3,6 +3,7 @@
 // exchange in both directions, combo boxes from the initialisation data, the
 // settings in the registry, names and message boxes, run-time classes and CString.
 #include "ClassLibrary.h"
+#include "MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +53,6 @@ bool Saw(UINT message) {
 }
 
 // Records message boxes instead of showing them.
-struct BoxRecord {
-  HWND owner;
-  std::wstring text, caption;
-  UINT type;
-};
-std::vector<BoxRecord> g_boxes;
-int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  g_boxes.push_back({owner, text ? text : L"", caption ? caption : L"", type});
-  return IDOK;
-}
-
-struct MessageBoxCapture {
-  ScopedSeam<MessageBoxFn> seam{g_messageBox, &RecordBox};
-  MessageBoxCapture() { g_boxes.clear(); }
-};
-
 // ---------------------------------------------------------------------------------
 // Message routing
 
@@ -569,7 +554,7 @@ TEST(Application, DialogWithoutParentIsOwnedByTheMainWindow) {
 }
 
 TEST(Application, MessageBoxesCarryTheApplicationName) {
-  MessageBoxCapture capture;
+  BoxRecorder recorder;
   CTestApp app;
   HWND hWnd = RecordingWindow::Create();
   CWnd wnd;
@@ -582,7 +567,8 @@ TEST(Application, MessageBoxesCarryTheApplicationName) {
   AfxMessageBox(L"afx yes no", MB_YESNO);
   AfxMessageBox(L"afx own icon", MB_ICONERROR);
 
-  ASSERT_EQ(g_boxes.size(), 5u);
+  const std::vector<ShownBox> boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), 5u);
   struct Expected {
     const wchar_t* text;
     const wchar_t* caption;
@@ -594,12 +580,12 @@ TEST(Application, MessageBoxesCarryTheApplicationName) {
       {L"afx yes no", L"classlib_test", MB_YESNO | MB_ICONQUESTION},
       {L"afx own icon", L"classlib_test", MB_ICONERROR},
   };
-  for (size_t i = 0; i < g_boxes.size(); ++i) {
+  for (size_t i = 0; i < boxes.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "box " << i);
-    EXPECT_EQ(g_boxes[i].text, expected[i].text);
-    EXPECT_EQ(g_boxes[i].caption, expected[i].caption);
-    EXPECT_EQ(g_boxes[i].type, expected[i].type);
-    EXPECT_EQ(g_boxes[i].owner, hWnd);
+    EXPECT_EQ(boxes[i].text, expected[i].text);
+    EXPECT_EQ(boxes[i].caption, expected[i].caption);
+    EXPECT_EQ(boxes[i].type, expected[i].type);
+    EXPECT_EQ(boxes[i].owner, hWnd);
   }
   DestroyWindow(hWnd);
 }

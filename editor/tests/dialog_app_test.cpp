@@ -17,11 +17,7 @@ using namespace dialog_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(false); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(false);
 
 // Closes the first main dialog that InitInstance shows, from inside its modal loop.
 std::wstring g_shownTitle;

@@ -2,6 +2,7 @@
 // from code under Wine against a fake link server (no network): the settings read
 // at start, connect and disconnect, the button table, the profile run and the game
 // controller, and how Escape and Enter end the dialog while a task runs.
+#include "TestTime.h"
 #include "dialog_support.h"
 
 #include "WynDlg.h"
@@ -17,11 +18,7 @@ using namespace dialog_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(true); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(true);
 
 const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
 const wchar_t kUnknownType[] = L"Unknown controller type - browse for and select the controller.";
@@ -38,21 +35,17 @@ std::wstring WriteRamp(const std::wstring& path, const char* seconds) {
 // Waits (bounded) until the link has seen at least `points` sync commands.
 int SyncWrites(FakeLink& link) {
   int n = 0;
-  for (const Write& w : link.Writes()) n += w.element == 6;
+  for (const LinkCall& w : link.Writes()) n += w.element == 6;
   return n;
 }
 bool WaitForPoints(FakeLink& link, int points) {
-  for (int i = 0; i < 400; ++i) {
-    if (SyncWrites(link) >= points) return true;
-    Sleep(5);
-  }
-  return false;
+  return WaitFor([&] { return SyncWrites(link) >= points; }, 2000, 5);
 }
 
 // The sample indexes written, in order.
 std::vector<int> Indexes(FakeLink& link) {
   std::vector<int> out;
-  for (const Write& w : link.Writes())
+  for (const LinkCall& w : link.Writes())
     if (w.element == 138) out.push_back(int(w.values.at(0)));
   return out;
 }
@@ -166,11 +159,11 @@ TEST_P(ConnectModelTest, ConnectCreatesTheLinkOfTheStoredModel) {
   CWynDlg dlg;
   RunModal(dlg, [&](HWND d) {
     Connect(d, link);
-    EXPECT_EQ(link.connects, 1);
+    EXPECT_EQ(link.CallsOf("Connect"), 1);
     EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
     // "Disconnect" drops the link again.
     Click(d, IDC_CONNECT_CONTROLLER);
-    EXPECT_EQ(link.disconnects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
     EXPECT_EQ(dlg.m_link, nullptr);
     EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
   });
@@ -186,14 +179,14 @@ INSTANTIATE_TEST_SUITE_P(Models, ConnectModelTest,
 
 TEST_F(ControllerTest, FailedConnectKeepsTheHolderUntilTheNextConnectReplacesIt) {
   StoreVxcB();
-  link.connectResult = E_FAIL;
+  link.SetConnectResult(E_FAIL);
   CWynDlg dlg;
   RunModal(dlg, [&](HWND d) {
     Connect(d, link);
     EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, L"VXC-B"}));
     EXPECT_NE(dlg.m_link, nullptr);
     Connect(d, second);
-    EXPECT_EQ(link.disconnects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
     EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
     // A factory without a link to hand out: no holder at all.
     Click(d, IDC_CONNECT_CONTROLLER);  // disconnect
@@ -248,7 +241,7 @@ TEST_P(ProfileRunTest, StreamsTheTrajectoryInOrderAndInALoop) {
     dlg.m_runTask.Suspend();
   });
   // Each point: index, count, pose, then the command 2, all to the model's file.
-  const std::vector<Write> writes = link.Writes();
+  const std::vector<LinkCall> writes = link.Writes();
   ASSERT_GE(writes.size(), 40u);
   const float x[4] = {0.0f, 0.25f, 0.5f, 0.75f};
   for (size_t p = 0; p + 4 <= writes.size(); p += 4) {
@@ -260,7 +253,7 @@ TEST_P(ProfileRunTest, StreamsTheTrajectoryInOrderAndInALoop) {
     EXPECT_EQ(writes[p + 1].element, 139);
     EXPECT_EQ(writes[p + 1].values, std::vector<double>{4.0});
     EXPECT_EQ(writes[p + 2].element, 0);
-    EXPECT_TRUE(writes[p + 2].floats);
+    EXPECT_EQ(writes[p + 2].method, "WriteFloats");
     EXPECT_EQ(writes[p + 2].values, (std::vector<double>{x[index], 0, 0, 0, 0, 0}));
     EXPECT_EQ(writes[p + 3].element, 6);
     EXPECT_EQ(writes[p + 3].values, std::vector<double>{2.0});
@@ -377,7 +370,7 @@ TEST_F(ControllerTest, GameControllerWithoutADeviceLeavesBothButtonsAndTheRunCon
     EXPECT_NE(dlg.m_inputTask.m_state, THREAD_STATE_RUNNING);
     EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
     const std::vector<int> before = Indexes(link);
-    link.ClearWrites();
+    link.ClearCalls();
     Sleep(30);
     EXPECT_TRUE(link.Writes().empty());  // suspended: nothing more
     Click(d, IDC_MOTION_PROFILE);
@@ -401,7 +394,7 @@ TEST_F(ControllerTest, DisconnectAndLoadSuspendTheTasksAndDropTheLink) {
     ASSERT_TRUE(WaitForPoints(link, 2));
     Click(d, IDC_CONNECT_CONTROLLER);
     EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_SUSPENDED);
-    EXPECT_EQ(link.disconnects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
     EXPECT_EQ(dlg.m_link, nullptr);
     EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, L"VXC-B"}));
 
@@ -412,7 +405,7 @@ TEST_F(ControllerTest, DisconnectAndLoadSuspendTheTasksAndDropTheLink) {
     ScriptFileDialog(folder + L"missing.tavro");
     Click(d, IDC_LOAD);
     EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_SUSPENDED);
-    EXPECT_EQ(second.disconnects, 1);
+    EXPECT_EQ(second.CallsOf("Disconnect"), 1);
     EXPECT_EQ(dlg.m_link, nullptr);
     EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, L"VXC-B"}));
     const size_t writes = second.Writes().size();
@@ -431,8 +424,8 @@ TEST_F(ControllerTest, ALinkThatDroppedIsReplacedByTheNextConnect) {
     EXPECT_EQ(Text(d, IDC_CONNECT_CONTROLLER), L"Disconnect");
     Connect(d, second);  // connects again
     EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_SUSPENDED);
-    EXPECT_EQ(link.disconnects, 1);
-    EXPECT_EQ(second.connects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
+    EXPECT_EQ(second.CallsOf("Connect"), 1);
     EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
   });
   EXPECT_EQ(NewLinkCalls().size(), 2u);
@@ -464,9 +457,9 @@ TEST_F(ControllerTest, EscapeWhileStreamingClosesOnlyAfterTheTaskThreadEnded) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(inProgress, 0);
   EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_FINISHED);
-  const int reads = link.flagReads;
+  const int reads = link.CallsOf("ReadFlag");
   Sleep(50);
-  EXPECT_EQ(link.flagReads, reads);
+  EXPECT_EQ(link.CallsOf("ReadFlag"), reads);
 }
 
 TEST_F(ControllerTest, EnterEndsAtOnceAndTheDestructorStopsTheTasksBeforeReleasingTheDevice) {

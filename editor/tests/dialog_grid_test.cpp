@@ -22,11 +22,7 @@ using namespace dialog_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(true); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(true);
 
 const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
 

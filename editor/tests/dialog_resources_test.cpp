@@ -18,11 +18,7 @@ using namespace dialog_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(true); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(true);
 
 // A control's rectangle in the dialog's client area against the template's, in
 // dialog units converted by the dialog itself.

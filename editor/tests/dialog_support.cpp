@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageBoxes.h"
 #include "PlatformSeams.h"
 #include "RunProfileTask.h"
 #include "VXCLink.h"
+#include "WinHandles.h"
 #include "WynApp.h"
 
 #include <oleauto.h>
@@ -16,18 +18,9 @@
 namespace dialog_test {
 namespace {
 
-std::mutex g_mutex;  // guards the records below (boxes may come from any thread)
-std::vector<Box> g_boxes;
+std::mutex g_mutex;  // guards the file-dialog records below
 std::deque<std::wstring> g_fileScript;
 std::vector<FileDialogCall> g_fileCalls;
-std::deque<FakeLink*> g_linkQueue;
-std::vector<NewLinkCall> g_newLinks;
-
-int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_boxes.push_back({owner, text ? text : L"", caption ? caption : L"", type});
-  return IDOK;
-}
 
 BOOL FileDialog(OPENFILENAMEW* ofn, bool open) {
   FileDialogCall call{open, ofn->hwndOwner, ofn->Flags, ofn->lpstrDefExt ? ofn->lpstrDefExt : L"",
@@ -54,36 +47,7 @@ BOOL WINAPI SaveFileW(OPENFILENAMEW* ofn) { return FileDialog(ofn, false); }
 
 // ---- fake link server ----
 
-class FakeFactory : public IVXCLinkFactory {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IVXCLinkFactory) {
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE NewLink(LONG linkType, BSTR address, IVXCLink** link) override {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_newLinks.push_back({linkType, address ? address : L""});
-    *link = nullptr;
-    if (g_linkQueue.empty()) return E_FAIL;
-    *link = g_linkQueue.front();
-    g_linkQueue.pop_front();
-    (*link)->AddRef();
-    return S_OK;
-  }
-};
-FakeFactory g_factory;
+FakeLinkFactory g_factory;  // hands out the queued links
 
 HRESULT WINAPI FakeCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
   if (clsid == CLSID_VXCLinkFactory) return g_factory.QueryInterface(iid, object);
@@ -113,19 +77,9 @@ void CALLBACK RunBody(HWND, UINT, UINT_PTR id, DWORD) {
 
 }  // namespace
 
-std::vector<Box> Boxes() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_boxes;
-}
-void ClearBoxes() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_boxes.clear();
-}
-std::vector<std::wstring> BoxTexts() {
-  std::vector<std::wstring> texts;
-  for (const Box& box : Boxes()) texts.push_back(box.text);
-  return texts;
-}
+std::vector<Box> Boxes() { return ShownBoxes(); }
+void ClearBoxes() { ClearShownBoxes(); }
+std::vector<std::wstring> BoxTexts() { return ShownBoxTexts(); }
 
 void ScriptFileDialog(const std::wstring& path) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -144,22 +98,20 @@ void ClearFileDialogCalls() {
 void ClearSettings() { RegDeleteKeyW(HKEY_CURRENT_USER, SectionPath().c_str()); }
 
 void SetSettingString(const wchar_t* name, const std::wstring& value) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+  UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
                       nullptr) != ERROR_SUCCESS)
     return;
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  DWORD((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
 }
 
 void SetSettingInt(const wchar_t* name, DWORD value) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+  UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
                       nullptr) != ERROR_SUCCESS)
     return;
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
+  RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 bool GetSettingString(const wchar_t* name, std::wstring* value) {
@@ -204,125 +156,27 @@ void SetText(HWND dialog, int id, const std::wstring& text) { SetDlgItemTextW(di
 int Selection(HWND dialog, int id) { return int(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0)); }
 void Select(HWND dialog, int id, int index) { SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0); }
 
-// ---- FakeLink ----
-
-HRESULT FakeLink::QueryInterface(REFIID iid, void** object) {
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IVXCLink) {
-    *object = this;
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-HRESULT FakeLink::Connect() {
-  ++connects;
-  if (SUCCEEDED(connectResult)) connected = true;
-  return connectResult;
-}
-
-HRESULT FakeLink::Disconnect() {
-  ++disconnects;
-  connected = false;
-  return S_OK;
-}
-
-HRESULT FakeLink::IsConnected(LONG, VARIANT_BOOL* value) {
-  *value = connected ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT FakeLink::ReadFlag(LONG, LONG, LONG, VARIANT_BOOL* flag) {
-  ++callsInProgress;
-  ++flagReads;
-  if (flagDelayMs > 0) Sleep(DWORD(flagDelayMs.load()));
-  *flag = ready ? VARIANT_TRUE : VARIANT_FALSE;
-  --callsInProgress;
-  return S_OK;
-}
-
-void FakeLink::Record(LONG file, LONG element, const VARIANT& values, bool floats) {
-  Write write{file, element, {}, floats};
-  if (values.vt & VT_ARRAY && values.parray) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(values.parray, 1, &low);
-    SafeArrayGetUBound(values.parray, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      if (floats) {
-        float v = 0;
-        SafeArrayGetElement(values.parray, &i, &v);
-        write.values.push_back(v);
-      } else {
-        LONG v = 0;
-        SafeArrayGetElement(values.parray, &i, &v);
-        write.values.push_back(v);
-      }
-    }
-  }
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_writes.push_back(write);
-}
-
-HRESULT FakeLink::WriteInts(LONG file, LONG element, LONG, VARIANT values) {
-  ++callsInProgress;
-  Record(file, element, values, false);
-  --callsInProgress;
-  return S_OK;
-}
-
-HRESULT FakeLink::WriteFloats(LONG file, LONG element, LONG, VARIANT values) {
-  ++callsInProgress;
-  Record(file, element, values, true);
-  --callsInProgress;
-  return S_OK;
-}
-
-std::vector<Write> FakeLink::Writes() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_writes;
-}
-
-void FakeLink::ClearWrites() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_writes.clear();
-}
-
-// ---- FakeJoystick ----
-
-ULONG FakeJoystick::Release() {
-  if (watched) watchedSignalledAtRelease = WaitForSingleObject(watched, 0) == WAIT_OBJECT_0;
-  ++releases;
-  return 0;
-}
-
-HRESULT FakeJoystick::GetDeviceState(DWORD size, LPVOID data) {
-  ++states;
-  memset(data, 0, size);
-  return Use(S_OK);
-}
-
 void InstallFakeLinkServer() { g_coCreateInstance = FakeCoCreateInstance; }
 
-void QueueFakeLink(FakeLink* link) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_linkQueue.push_back(link);
-}
+void QueueFakeLink(FakeLink* link) { g_factory.Queue(link); }
+std::vector<NewLinkCall> NewLinkCalls() { return g_factory.Calls(); }
+void ClearFakeLinkServer() { g_factory.Clear(); }
 
-std::vector<NewLinkCall> NewLinkCalls() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_newLinks;
-}
+const ::testing::Environment* RegisterEnvironment(bool initializeCom) {
+  class Environment : public ::testing::Environment {
+   public:
+    explicit Environment(bool initializeCom) : m_initializeCom(initializeCom) {}
+    void SetUp() override { InitProcess(m_initializeCom); }
 
-void ClearFakeLinkServer() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_linkQueue.clear();
-  g_newLinks.clear();
+   private:
+    bool m_initializeCom;
+  };
+  return ::testing::AddGlobalTestEnvironment(new Environment(initializeCom));
 }
 
 void InitProcess(bool initializeCom) {
   AfxWinInit(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-  g_messageBox = RecordBox;
+  g_messageBox = RecordMessageBox;
   g_getOpenFileName = OpenFileW;
   g_getSaveFileName = SaveFileW;
   InstallFakeLinkServer();

@@ -3,11 +3,11 @@
 // the bounded re-acquisition), and the task through its own thread.
 #include "DirectInputTask.h"
 #include "VXCLink.h"
-#include "directinput_fakes.h"
+#include "FakeDirectInput.h"
+#include "MessageBoxes.h"
 
-#include <oleauto.h>  // before the fake link, which walks SAFEARRAYs
-
-#include "vxclink_fake.h"
+#include "FakeLink.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ using Pose = std::array<float, 6>;
 // Installs the message-box seam before the task is constructed.
 struct SeamInstaller {
   SeamInstaller() {
-    g_shownBoxes.clear();
+    ClearShownBoxes();
     g_messageBox = RecordMessageBox;
   }
   ~SeamInstaller() { g_messageBox = MessageBoxW; }
@@ -99,7 +99,7 @@ class DirectInputTaskTest : public ::testing::Test {
 TEST_F(DirectInputTaskTest, IsCreatedSuspendedWithEmptyHandOver) {
   SeamInstaller seam;
   DirectInputTask task;
-  EXPECT_TRUE(g_shownBoxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
   EXPECT_EQ(THREAD_STATE_SUSPENDED, task.m_state);
   EXPECT_EQ(5u, task.m_periodMs);
   EXPECT_EQ(nullptr, task.m_link);
@@ -254,15 +254,6 @@ TEST_F(DirectInputTaskTest, WritesToTheFileOfTheControllerType) {
   }
 }
 
-// Polls `done` for up to `ms`.
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(1);
-  }
-  return true;
-}
 
 TEST_F(DirectInputTaskTest, ThreadAcquiresSendsPointsUntilSuspendedAndStops) {
   Rig& rig = Fresh();

@@ -4,7 +4,8 @@
 
 #include "MotionProfile.h"
 #include "VXCLink.h"
-#include "vxclink_fake.h"
+#include "FakeLink.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -56,14 +57,6 @@ size_t CountOf(const std::vector<LinkCall>& calls, const std::string& method) {
   return n;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Sleep(1);
-  }
-  return true;
-}
 
 // A task wired to a fake link and a profile, as the dialog leaves it before Start.
 // Most tests call Tick from the test thread while the task's own thread stays

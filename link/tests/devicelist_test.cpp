@@ -3,7 +3,7 @@
 // is set up without Initialize, whose task start would broadcast: the embedded task
 // only opens its socket here and sends nothing.
 #include "EthernetDeviceList.h"
-#include "PlatformSeams.h"
+#include "MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,6 @@ void operator delete[](void* pointer, size_t) noexcept { Release(pointer); }
 
 namespace {
 
-int WINAPI SilentBox(HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }
-
 class TestDeviceList : public CEthernetDeviceList {
  public:
   using CEthernetDeviceList::SetUpColumns;
@@ -81,7 +79,7 @@ constexpr uint32_t Ip(int a, int b, int c, int d) {
 class DeviceListTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_messageBox = &SilentBox;
+    g_messageBox = &SilentMessageBox;
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     MakeList();

@@ -6,7 +6,7 @@
 //   TAVRO_EXPECT_MAC        MAC that SelectLocalAdapter takes (aa:bb:cc:dd:ee:ff)
 // Windows build, under Wine, inside the bed only.
 #include "LocalAdapters.h"
-#include "discovery_netns_guard.h"
+#include "TestBedGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,10 @@
 // socket (TAVRO_SIM_CONTROL) changes the controllers and reports the requests it got.
 #include "EthernetBrowseTask.h"
 #include "PlatformSeams.h"
-#include "discovery_netns_guard.h"
-#include "discovery_sim_control.h"
+#include "MessageBoxes.h"
+#include "SimControl.h"
+#include "TestBedGuard.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -172,22 +174,6 @@ HWND CreateListener(Received* received) {
   return window;
 }
 
-// Dispatches this thread's messages until done() or the time-out; true when done.
-template <typename Done>
-bool PumpUntil(Done done, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (done()) return true;
-    DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeoutMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
-  }
-}
-void PumpFor(DWORD ms) {
-  PumpUntil([] { return false; }, ms);
-}
 
 // Dispatches messages until the simulator's log satisfies done (asked every 200 ms),
 // at most 10 s.
@@ -421,12 +407,6 @@ TEST_F(BrowseInBed, CopiesWhosePostFailsAreFreed) {
   EXPECT_TRUE(atGone.updated.empty());
 }
 
-std::vector<std::wstring> g_boxes;
-int WINAPI RecordBox(HWND, LPCWSTR text, LPCWSTR, UINT type) {
-  EXPECT_EQ(type, static_cast<UINT>(MB_OK));
-  g_boxes.push_back(text);
-  return IDOK;
-}
 
 TEST_F(BrowseInBed, PortInUseIsReportedAndNothingIsSent) {
   // A socket on port 50000 without SO_REUSEADDR: the task's bind fails.
@@ -436,14 +416,14 @@ TEST_F(BrowseInBed, PortInUseIsReportedAndNothingIsSent) {
   local.sin_port = htons(50000);
   ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
 
-  g_boxes.clear();
   {
-    ScopedSeam<MessageBoxFn> boxes(g_messageBox, &RecordBox);
+    BoxRecorder boxes;
     StartTask(false);
   }
-  EXPECT_EQ(g_boxes, (std::vector<std::wstring>{
-                         L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking "
-                         L"is installed on this computer."}));
+  EXPECT_EQ(ShownBoxTexts(), (std::vector<std::wstring>{
+                                 L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking "
+                                 L"is installed on this computer."}));
+  for (const ShownBox& box : ShownBoxes()) EXPECT_EQ(box.type, static_cast<UINT>(MB_OK));
   PumpFor(1200);
   task.reset();
   closesocket(holder);

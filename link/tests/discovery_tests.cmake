@@ -10,13 +10,13 @@ if(WIN32)
   # Network tests: only inside the namespaces of scripts/netns.sh (tests/netns/discovery_*.sh).
   tavro_add_test(NAME discovery_adapters_netns_test
                  SOURCES ${_discovery_tests}/discovery_adapters_netns_test.cpp
-                 LIBS tavro_link LABELS netns)
+                 LIBS tavro_link tavro_test_support LABELS netns)
   tavro_add_test(NAME discovery_browse_netns_test
                  SOURCES ${_discovery_tests}/discovery_browse_netns_test.cpp
-                 LIBS tavro_link LABELS netns)
+                 LIBS tavro_link tavro_test_support LABELS netns)
   # Benchmark program (prints figures), run by tests/netns/discovery_benchmark.sh.
   add_executable(discovery_benchmark ${_discovery_tests}/discovery_benchmark.cpp)
-  target_link_libraries(discovery_benchmark PRIVATE tavro_link)
+  target_link_libraries(discovery_benchmark PRIVATE tavro_link tavro_test_support)
 else()
   tavro_add_test(NAME discovery_adapters_test
                  SOURCES ${_discovery_tests}/discovery_adapters_test.cpp

@@ -1,6 +1,7 @@
 // CThread, CCVNCriticalSection and the listener helpers. Above all: once a worker
 // has been suspended, no tick runs until it is started again, and a Stop of a
 // suspended worker ends its thread without another tick.
+#include "TestTime.h"
 #include "Thread.h"
 
 #include <gtest/gtest.h>
@@ -59,15 +60,6 @@ class ProbeWorker : public CThread {
   bool m_startResult = true;
 };
 
-// Polls `done` for up to `ms`.
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Sleep(1);
-  }
-  return true;
-}
 
 bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 

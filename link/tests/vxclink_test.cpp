@@ -4,8 +4,10 @@
 #include "VXCLink.h"
 
 #include "ControllerTypes.h"
+#include "MessageBoxes.h"
 #include "PlatformSeams.h"
-#include "vxclink_fake.h"
+#include "FakeLink.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -233,23 +235,6 @@ TEST(VXCLinkHolder, HoldsOneReferenceForItsLifetime) {
 // ---------------------------------------------------------------------------------
 // Creation through a fake factory
 
-struct MessageBoxRecord {
-  int calls = 0;
-  HWND owner = reinterpret_cast<HWND>(1);
-  std::wstring text, caption;
-  UINT type = 0;
-};
-MessageBoxRecord g_box;
-
-int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  ++g_box.calls;
-  g_box.owner = owner;
-  g_box.text = text;
-  g_box.caption = caption;
-  g_box.type = type;
-  return IDOK;
-}
-
 FakeLinkFactory* g_factory = nullptr;
 HRESULT g_factoryCreateResult = S_OK;
 
@@ -269,13 +254,12 @@ HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
 class CreateLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_box = MessageBoxRecord();
     g_factoryCreateResult = S_OK;
   }
   void TearDown() override {
     g_factory = nullptr;
   }
-  ScopedSeam<MessageBoxFn> m_box{g_messageBox, &RecordMessageBox};
+  BoxRecorder m_boxes;
   // The real CoCreateInstance unless a case puts its fake in; restored afterwards.
   ScopedSeam<CoCreateInstanceFn> m_create{g_coCreateInstance, g_coCreateInstance};
 };
@@ -306,7 +290,7 @@ TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
     EXPECT_EQ(2, fake.RefCount()) << "the holder keeps the only reference";
     delete link;
     EXPECT_EQ(1, fake.RefCount());
-    EXPECT_EQ(0, g_box.calls);
+    EXPECT_TRUE(ShownBoxes().empty());
   }
 }
 
@@ -325,7 +309,7 @@ TEST_F(CreateLinkTest, FailuresGiveNoHolderAndOnlyTheTwoKnownOnesAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_box = MessageBoxRecord();
+    ClearShownBoxes();
     FakeLink fake;
     FakeLinkFactory factory(&fake);
     factory.result = c.newLinkResult;
@@ -334,7 +318,7 @@ TEST_F(CreateLinkTest, FailuresGiveNoHolderAndOnlyTheTwoKnownOnesAMessage) {
     g_coCreateInstance = &CreateFakeFactory;
 
     EXPECT_EQ(nullptr, CreateLink(LINK_TYPE_VXC_A, L"10.0.0.1"));
-    EXPECT_EQ(c.boxes, g_box.calls);
+    EXPECT_EQ(static_cast<size_t>(c.boxes), ShownBoxes().size());
     EXPECT_EQ(1, factory.refs);
     EXPECT_EQ(1, fake.RefCount());
   }
@@ -366,11 +350,12 @@ TEST_F(CreateLinkTest, WarnsWhenComIsNotInitialisedOnTheThread) {
   std::thread([&] { link = CreateLink(LINK_TYPE_VXC_A, L"10.0.0.1"); }).join();
 
   EXPECT_EQ(nullptr, link);
-  ASSERT_EQ(1, g_box.calls);
-  EXPECT_EQ(nullptr, g_box.owner);
-  EXPECT_EQ(kNotInitialized, g_box.text);
-  EXPECT_EQ(kCaption, g_box.caption);
-  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), g_box.type);
+  const std::vector<ShownBox> boxes = ShownBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(nullptr, boxes[0].owner);
+  EXPECT_EQ(kNotInitialized, boxes[0].text);
+  EXPECT_EQ(kCaption, boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), boxes[0].type);
 }
 
 TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
@@ -383,11 +368,12 @@ TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
   }).join();
 
   EXPECT_EQ(nullptr, link);
-  ASSERT_EQ(1, g_box.calls);
-  EXPECT_EQ(nullptr, g_box.owner);
-  EXPECT_EQ(kNotRegistered, g_box.text);
-  EXPECT_EQ(kCaption, g_box.caption);
-  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), g_box.type);
+  const std::vector<ShownBox> boxes = ShownBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(nullptr, boxes[0].owner);
+  EXPECT_EQ(kNotRegistered, boxes[0].text);
+  EXPECT_EQ(kCaption, boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), boxes[0].type);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ControllerTypes.h"
 #include "MotionProfile.h"
 #include "RunProfileTask.h"
+#include "TestTime.h"
 #include "VXCLink.h"
 
 #include <algorithm>
@@ -17,16 +18,6 @@
 
 namespace {
 
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 void PrintPercentiles(const char* what, std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());

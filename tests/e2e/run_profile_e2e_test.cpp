@@ -8,6 +8,7 @@
 #include "ControllerTypes.h"
 #include "MotionProfile.h"
 #include "RunProfileTask.h"
+#include "TestTime.h"
 #include "VXCLink.h"
 
 #include <gtest/gtest.h>
@@ -64,15 +65,6 @@ std::vector<RecordedPoint> ReadRecord(const wchar_t* address) {
   return points;
 }
 
-// Polls `done` every 5 ms for at most timeoutMs.
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (!done()) {
-    if (GetTickCount64() > end) return false;
-    Sleep(5);
-  }
-  return true;
-}
 
 std::vector<ProfileSample> Samples(int count, float scale) {
   std::vector<ProfileSample> samples;
@@ -114,7 +106,7 @@ class RunProfileE2E : public ::testing::Test {
     task.m_link = link;
     task.m_controllerType = type;
     task.Start();
-    const bool reached = WaitFor([&] { return ReadRecord(address).size() >= points; }, 10000);
+    const bool reached = WaitFor([&] { return ReadRecord(address).size() >= points; }, 10000, 5);
     task.Suspend();
     return reached;
   }
@@ -275,7 +267,7 @@ TEST_F(RunProfileE2E, ControllerKilledMidStreamLeavesTheTaskTicking) {
   task.m_link = &link;
   task.m_controllerType = CONTROLLER_TYPE_VXC_B;
   task.Start();
-  ASSERT_TRUE(WaitFor([] { return ReadRecord(kDoomed).size() >= 10; }, 10000));
+  ASSERT_TRUE(WaitFor([] { return ReadRecord(kDoomed).size() >= 10; }, 10000, 5));
 
   EXPECT_TRUE(idle->IsConnected());
 
@@ -286,8 +278,8 @@ TEST_F(RunProfileE2E, ControllerKilledMidStreamLeavesTheTaskTicking) {
 
   // The UI thread's view: the link reports no connection within a bounded time, and
   // so does the idle link, whose keep-alive goes unanswered.
-  EXPECT_TRUE(WaitFor([&] { return !link.IsConnected(); }, 3000));
-  EXPECT_TRUE(WaitFor([&] { return !idle->IsConnected(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return !link.IsConnected(); }, 3000, 5));
+  EXPECT_TRUE(WaitFor([&] { return !idle->IsConnected(); }, 3000, 5));
 
   // The task keeps ticking at its pace, each call failing fast, and never crashes.
   const long before = counting->ReadFlagCalls();

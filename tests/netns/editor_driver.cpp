@@ -13,6 +13,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "TestTime.h"
+#include "WinHandles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -65,26 +68,7 @@ void Say(const char* format, ...) {
   std::fflush(stdout);
 }
 
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * double(now.QuadPart) / double(frequency.QuadPart);
-}
 
-// Polls `done` every 2 ms for at most `ms`.
-bool WaitFor(int ms, const std::function<bool()>& done) {
-  const double end = NowMs() + ms;
-  while (NowMs() < end) {
-    if (done()) return true;
-    Sleep(2);
-  }
-  return done();
-}
 
 std::string Narrow(const std::wstring& text) {
   std::string out;
@@ -204,21 +188,20 @@ class RemoteList {
 // ---- settings, files ----
 
 void WriteSettings(const std::wstring& profile, const wchar_t* address, DWORD type) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+  UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr) !=
       ERROR_SUCCESS)
     Fail("cannot write the editor's settings");
-  RegSetValueExW(key, L"ProfileFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(profile.c_str()),
+  RegSetValueExW(key.get(), L"ProfileFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(profile.c_str()),
                  DWORD((profile.size() + 1) * sizeof(wchar_t)));
   if (address) {
-    RegSetValueExW(key, L"VXCAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address),
+    RegSetValueExW(key.get(), L"VXCAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address),
                    DWORD((wcslen(address) + 1) * sizeof(wchar_t)));
-    RegSetValueExW(key, L"VXCType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
+    RegSetValueExW(key.get(), L"VXCType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
   } else {
-    RegDeleteValueW(key, L"VXCAddress");
-    RegDeleteValueW(key, L"VXCType");
+    RegDeleteValueW(key.get(), L"VXCAddress");
+    RegDeleteValueW(key.get(), L"VXCType");
   }
-  RegCloseKey(key);
 }
 
 std::wstring SettingString(const wchar_t* name) {
@@ -297,7 +280,7 @@ double StartEditor(const std::wstring& exe) {
   if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &g_editor))
     Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), GetLastError());
-  if (!WaitFor(30000, [] { return MainWindow() != nullptr; })) Fail("the editor's window did not appear");
+  if (!WaitFor([] { return MainWindow() != nullptr; }, 30000, 2)) Fail("the editor's window did not appear");
   return NowMs() - start;
 }
 
@@ -307,7 +290,7 @@ DWORD EscapeAndWait(HWND main, const std::function<void()>& atClose = nullptr) {
   HWND box = GetDlgItem(main, kStepTime + 1);
   PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
   PostMessageW(box, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-  if (!WaitFor(15000, [&] { return !IsWindowVisible(main); })) Fail("Escape did not close the editor");
+  if (!WaitFor([&] { return !IsWindowVisible(main); }, 15000, 2)) Fail("Escape did not close the editor");
   if (atClose) atClose();
   if (WaitForSingleObject(g_editor.hProcess, 15000) != WAIT_OBJECT_0) Fail("the editor did not end");
   DWORD code = 0;
@@ -321,7 +304,7 @@ DWORD EscapeAndWait(HWND main, const std::function<void()>& atClose = nullptr) {
 void Connect(HWND main) {
   Click(main, kConnect);
   std::wstring box;
-  if (!WaitFor(15000, [&] { return TextOf(GetDlgItem(main, kConnect)) == L"Disconnect" || MessageBoxWindow(&box); }))
+  if (!WaitFor([&] { return TextOf(GetDlgItem(main, kConnect)) == L"Disconnect" || MessageBoxWindow(&box); }, 15000, 2))
     Fail("connecting took too long");
   if (!box.empty()) Fail("connecting showed \"%s\"", Narrow(box).c_str());
 }
@@ -374,9 +357,9 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   auto browse = [&](Choice choice) {
     Click(main, kBrowse);
     HWND selection = nullptr;
-    if (!WaitFor(10000, [&] { return (selection = SelectionWindow()) != nullptr; })) Fail("no selection dialog");
+    if (!WaitFor([&] { return (selection = SelectionWindow()) != nullptr; }, 10000, 2)) Fail("no selection dialog");
     RemoteList rows(GetDlgItem(selection, 1000));
-    if (!WaitFor(10000, [&] { return rows.Count() >= 2; })) Fail("%d controllers listed", rows.Count());
+    if (!WaitFor([&] { return rows.Count() >= 2; }, 10000, 2)) Fail("%d controllers listed", rows.Count());
     if (choice == kPick) {
       int row = -1;
       for (int i = 0; i < rows.Count(); ++i)
@@ -385,15 +368,13 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
       rows.Select(row);
     }
     Click(selection, choice == kCancel ? IDCANCEL : IDOK);
-    if (!WaitFor(10000, [] { return SelectionWindow() == nullptr; })) Fail("the selection dialog stayed");
+    if (!WaitFor([] { return SelectionWindow() == nullptr; }, 10000, 2)) Fail("the selection dialog stayed");
   };
   browse(kCancel);
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    const bool stored = RegQueryValueExW(key, L"VXCType", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    if (stored) Fail("Cancel stored a controller");
-  }
+  UniqueKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS &&
+      RegQueryValueExW(key.get(), L"VXCType", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+    Fail("Cancel stored a controller");
   browse(kNoRow);
   if (TextOf(GetDlgItem(main, kAddress)) != L"" || TextOf(GetDlgItem(main, kModel)) != L"Unknown")
     Fail("panel after OK without a row");
@@ -420,7 +401,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
     std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
     std::fclose(f);
     const std::wstring done = geometry + L".done";
-    if (!WaitFor(30000, [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+    if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000, 2))
       Fail("no screenshot was taken");
   }
 
@@ -429,8 +410,8 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   Click(main, kMotionProfile);
   const std::wstring exported = ExportPath(profile);
   std::vector<std::vector<double>> samples;
-  if (!WaitFor(10000, [&] { return !(samples = ReadSamples(exported)).empty(); })) Fail("no sample export");
-  if (!WaitFor(60000, [&] { return PointsTo(record, ip) >= samples.size() + 20; }))
+  if (!WaitFor([&] { return !(samples = ReadSamples(exported)).empty(); }, 10000, 2)) Fail("no sample export");
+  if (!WaitFor([&] { return PointsTo(record, ip) >= samples.size() + 20; }, 60000, 2))
     Fail("%zu points streamed", PointsTo(record, ip));
   if (Enabled(main, kMotionProfile) || !Enabled(main, kGameController)) Fail("buttons while streaming");
 
@@ -438,10 +419,10 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   Click(main, kGameController);
   std::wstring text;
   HWND box = nullptr;
-  if (!WaitFor(10000, [&] { return (box = MessageBoxWindow(&text)) != nullptr; })) Fail("no message box");
+  if (!WaitFor([&] { return (box = MessageBoxWindow(&text)) != nullptr; }, 10000, 2)) Fail("no message box");
   if (text != L"Input device not found.") Fail("message \"%s\"", Narrow(text).c_str());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  if (!WaitFor(10000, [&] { return Enabled(main, kMotionProfile) && Enabled(main, kGameController); }))
+  if (!WaitFor([&] { return Enabled(main, kMotionProfile) && Enabled(main, kGameController); }, 10000, 2))
     Fail("buttons after the game-controller message");
   const size_t paused = PointsTo(record, ip);
   Sleep(300);
@@ -456,7 +437,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
 
   // Streaming again continues after the last sample; Escape then ends the editor.
   Click(main, kMotionProfile);
-  if (!WaitFor(10000, [&] { return PointsTo(record, ip) >= paused + 10; })) Fail("streaming did not resume");
+  if (!WaitFor([&] { return PointsTo(record, ip) >= paused + 10; }, 10000, 2)) Fail("streaming did not resume");
   size_t atClose = 0;
   const DWORD code = EscapeAndWait(main, [&] {
     Sleep(50);

@@ -1,30 +1,18 @@
-// Small in-test COM objects standing in for DirectInput: FakeJoystick (a device that
-// reports scripted states and fails polls, acquisitions and reads when told),
-// FakeJoyConfig (the preferred-joystick configuration) and FakeDirectInput (the
-// device enumeration). FakeJoystick is thread-safe: the task thread polls it while
-// the test thread scripts and reads it. All are owned by the test; Release never
-// deletes.
+// Small in-test COM objects standing in for DirectInput, for every test of the game
+// controller: FakeJoystick (a device that reports scripted states, fails polls,
+// acquisitions and reads when told, and records whether it was used after its
+// release), FakeJoyConfig (the preferred-joystick configuration), FakeDirectInput
+// (the device enumeration) and FakeDirectInput8Create for the DirectInput creation
+// seam. FakeJoystick is thread-safe: the task thread polls it while the test thread
+// scripts and reads it. All are owned by the test; Release never deletes.
 #pragma once
 
 #include "DirectInputTask.h"
-#include "PlatformSeams.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
-
-// Message boxes shown through g_messageBox, recorded instead of shown.
-struct ShownBox {
-  HWND owner;
-  std::wstring text, caption;
-  UINT type;
-};
-inline std::vector<ShownBox> g_shownBoxes;
-inline int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  g_shownBoxes.push_back({owner, text ? text : L"(null)", caption ? caption : L"(null)", type});
-  return IDOK;
-}
 
 #define FAKE_NOTIMPL(signature) \
   HRESULT STDMETHODCALLTYPE signature override { return E_NOTIMPL; }
@@ -51,8 +39,12 @@ class FakeJoystick : public IDirectInputDevice8W {
   DWORD failPropertyObj = 0;                     // SetProperty fails for this object id (0: never)
   HRESULT dataFormatResult = DI_OK, cooperativeResult = DI_OK, enumObjectsResult = DI_OK;
 
+  HANDLE watched = nullptr;  // an event whose state Release notes
+
   // Record.
-  std::atomic<int> polls{0}, acquires{0}, stateReads{0};
+  std::atomic<int> polls{0}, acquires{0}, stateReads{0}, unacquires{0}, releases{0};
+  std::atomic<int> usesAfterRelease{0};  // calls after the reference count reached 0
+  std::atomic<bool> watchedSignalledAtRelease{false};
   std::atomic<LONG> refs{1};
   const DIDATAFORMAT* dataFormat = nullptr;
   HWND cooperativeWindow = nullptr;
@@ -74,7 +66,11 @@ class FakeJoystick : public IDirectInputDevice8W {
     return E_NOINTERFACE;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    if (watched) watchedSignalledAtRelease = WaitForSingleObject(watched, 0) == WAIT_OBJECT_0;
+    ++releases;
+    return --refs;
+  }
 
   // What the program uses.
   HRESULT STDMETHODCALLTYPE EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW callback, LPVOID context,
@@ -96,6 +92,7 @@ class FakeJoystick : public IDirectInputDevice8W {
     return header->dwObj == failPropertyObj ? DIERR_INVALIDPARAM : DI_OK;
   }
   HRESULT STDMETHODCALLTYPE Acquire() override {
+    Use();
     ++acquires;
     if (DWORD ms = acquireSleepMs) Sleep(ms);
     int lost = inputLostAnswers;
@@ -111,6 +108,7 @@ class FakeJoystick : public IDirectInputDevice8W {
     return hr;
   }
   HRESULT STDMETHODCALLTYPE GetDeviceState(DWORD size, LPVOID data) override {
+    Use();
     ++stateReads;
     if (FAILED(stateResult)) return stateResult;
     if (size != sizeof(DIJOYSTATE2)) return DIERR_INVALIDPARAM;
@@ -134,12 +132,17 @@ class FakeJoystick : public IDirectInputDevice8W {
     return cooperativeResult;
   }
   HRESULT STDMETHODCALLTYPE Poll() override {
+    Use();
     ++polls;
     m_lostInARow = 0;  // a new tick
     if (modelAcquisition && !m_acquired) return DIERR_NOTACQUIRED;
     return pollResult;
   }
-  FAKE_NOTIMPL(Unacquire())
+  HRESULT STDMETHODCALLTYPE Unacquire() override {
+    Use();
+    ++unacquires;
+    return DI_OK;
+  }
 
   // Not used by the program.
   FAKE_NOTIMPL(GetCapabilities(LPDIDEVCAPS))
@@ -165,6 +168,10 @@ class FakeJoystick : public IDirectInputDevice8W {
   FAKE_NOTIMPL(GetImageInfo(LPDIDEVICEIMAGEINFOHEADERW))
 
  private:
+  void Use() {
+    if (refs <= 0) ++usesAfterRelease;
+  }
+
   std::mutex m_mutex;
   JoystickAxes m_axes;
   std::atomic<bool> m_acquired{false};
