@@ -2,7 +2,6 @@
 #include "DirectInputTask.h"
 
 #include "PlatformSeams.h"
-#include "ProgramName.h"
 
 #include "VXCLink.h"
 #include "WinHandles.h"
@@ -85,16 +84,9 @@ BOOL CALLBACK AxisRangeEnumProc(const DIDEVICEOBJECTINSTANCEW* object, void* /*c
   return DIENUM_CONTINUE;
 }
 
-DirectInputTask::DirectInputTask() {
-  m_periodMs = 5;
-  if (!Create())
-    ShowProgramMessage(L"DirectInputTask() - Create() failed.", MB_OK);
-}
+DirectInputTask::DirectInputTask() { CreateOrReport(L"DirectInputTask() - Create() failed."); }
 
-DirectInputTask::~DirectInputTask() {
-  RequestStopForDestruction();
-  WaitUntilFinished();
-}
+DirectInputTask::~DirectInputTask() { StopForDestruction(); }
 
 int32_t DirectInputTask::Tick() {
   CCVNCriticalSection work(&m_workLock);

@@ -49,7 +49,7 @@ void ReleaseDirectInput();
 BOOL CALLBACK JoystickEnumProc(const DIDEVICEINSTANCEW* instance, void* context);
 BOOL CALLBACK AxisRangeEnumProc(const DIDEVICEOBJECTINSTANCEW* object, void* context);
 
-class DirectInputTask : public CListenerThread {
+class DirectInputTask : public CTaskThread {
  public:
   DirectInputTask();
   ~DirectInputTask() override;
@@ -57,7 +57,7 @@ class DirectInputTask : public CListenerThread {
   // 0, or the failing HRESULT of the state read.
   int32_t Tick() override;
 
-  // m_listeners (CListenerThread): nothing in the editor registers.
+  // m_listeners (CTaskThread): nothing in the editor registers.
   CVXCLink* m_link = nullptr;  // the dialog's link, not owned
   ControllerType m_controllerType = CONTROLLER_TYPE_UNKNOWN;
   IDirectInputDevice8W* m_joystick = nullptr;  // g_joystick, not owned

@@ -1,22 +1,15 @@
 // RunProfileTask: see RunProfileTask.h.
 #include "RunProfileTask.h"
 
-#include "ProgramName.h"
 
 #include "MotionProfile.h"
 #include "VXCLink.h"
 
 #include <string>
 
-RunProfileTask::RunProfileTask() {
-  m_periodMs = 5;
-  if (!Create()) ShowProgramMessage(L"RunProfileTask() - Create() failed.", MB_OK);
-}
+RunProfileTask::RunProfileTask() { CreateOrReport(L"RunProfileTask() - Create() failed."); }
 
-RunProfileTask::~RunProfileTask() {
-  RequestStopForDestruction();
-  WaitUntilFinished();
-}
+RunProfileTask::~RunProfileTask() { StopForDestruction(); }
 
 int32_t RunProfileTask::Tick() {
   CCVNCriticalSection work(&m_workLock);

@@ -12,14 +12,14 @@
 class CVXCLink;
 class MotionProfile;
 
-class RunProfileTask : public CListenerThread {
+class RunProfileTask : public CTaskThread {
  public:
   RunProfileTask();
   ~RunProfileTask() override;
 
   int32_t Tick() override;  // always 0
 
-  // m_listeners (CListenerThread): nothing in the editor registers.
+  // m_listeners (CTaskThread): nothing in the editor registers.
   CVXCLink* m_link = nullptr;  // the dialog's link, not owned
   ControllerType m_controllerType = CONTROLLER_TYPE_UNKNOWN;
   MotionProfile* m_profile = nullptr;  // the dialog's profile, not owned

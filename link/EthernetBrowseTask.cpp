@@ -29,10 +29,7 @@ clock_t DeadlineAfterMs(uint32_t ms) { return clock() + ms * CLOCKS_PER_SEC / 10
 }  // namespace
 
 EthernetBrowseTask::EthernetBrowseTask() {
-  m_periodMs = 5;
-  if (!Create()) {
-    ShowProgramMessage(L"EthernetBrowseTask::EthernetBrowseTask() - Create() failed.", MB_OK);
-  }
+  CreateOrReport(L"EthernetBrowseTask::EthernetBrowseTask() - Create() failed.");
   SelectLocalAdapter(m_localMac);
 
   WSADATA data;

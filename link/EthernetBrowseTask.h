@@ -26,7 +26,7 @@ constexpr UINT WM_DEVICE_REMOVED = WM_USER + 4;
 // first broadcast asks for 4). Not locked: only one task runs at a time.
 extern int32_t g_discoveryLinkType;
 
-class EthernetBrowseTask : public CListenerThread {
+class EthernetBrowseTask : public CTaskThread {
  public:
   EthernetBrowseTask();
   ~EthernetBrowseTask() override;

@@ -1,6 +1,8 @@
 // CThread: see Thread.h.
 #include "Thread.h"
 
+#include "ProgramName.h"
+
 #include <mmsystem.h>
 #include <process.h>
 
@@ -176,9 +178,13 @@ bool ListenerRegistry::Empty() {
   return m_windows.empty();
 }
 
-void CListenerThread::AddListener(HWND window) {
+void CTaskThread::CreateOrReport(const wchar_t* failure) {
+  if (!Create()) ShowProgramMessage(failure, MB_OK);
+}
+
+void CTaskThread::AddListener(HWND window) {
   m_listeners.Add(window);
   SetEvent(m_wakeEvent);
 }
 
-void CListenerThread::RemoveListener(HWND window) { m_listeners.Remove(window); }
+void CTaskThread::RemoveListener(HWND window) { m_listeners.Remove(window); }

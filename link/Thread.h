@@ -125,12 +125,26 @@ class ListenerRegistry {
   ListenerMap m_windows;
 };
 
-// A worker that windows may register with: the base of every task class, which adds
-// AddListener and RemoveListener after CThread's operations.
-class CListenerThread : public CThread {
+// The base of every task class (discovery, profile run, game controller): a 5 ms
+// tick, the thread created with a message box when that fails, and the listener
+// registration, whose AddListener and RemoveListener follow CThread's operations.
+class CTaskThread : public CThread {
  public:
+  CTaskThread() { m_periodMs = 5; }
+
   virtual void AddListener(HWND window);  // registers, then wakes the task at once
   virtual void RemoveListener(HWND window);
 
   ListenerRegistry m_listeners;
+
+ protected:
+  // Create, called by the derived constructor once its members exist; a failure
+  // shows `failure` in a box captioned with the program's name and leaves the task
+  // inert (THREAD_STATE_NONE).
+  void CreateOrReport(const wchar_t* failure);
+  // The whole stop protocol of a derived destructor.
+  void StopForDestruction() {
+    RequestStopForDestruction();
+    WaitUntilFinished();
+  }
 };

@@ -339,6 +339,16 @@ const wchar_t kNotRegistered[] =
 // A class identifier nobody registers.
 const CLSID kUnregistered = {0x3b1e6f0a, 0x91c2, 0x4d7e, {0x8a, 0x55, 0x0c, 0x2f, 0x61, 0xd4, 0x9e, 0x17}};
 
+// The one box shown: the warning `text`, without an owner, under the link's caption.
+void ExpectOnlyTheWarning(const wchar_t* text) {
+  const std::vector<ShownBox> boxes = ShownBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(nullptr, boxes[0].owner);
+  EXPECT_EQ(text, boxes[0].text);
+  EXPECT_EQ(kCaption, boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), boxes[0].type);
+}
+
 HRESULT WINAPI CreateUnregistered(REFCLSID, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
   return CoCreateInstance(kUnregistered, outer, context, iid, object);
 }
@@ -350,12 +360,7 @@ TEST_F(CreateLinkTest, WarnsWhenComIsNotInitialisedOnTheThread) {
   std::thread([&] { link = CreateLink(LINK_TYPE_VXC_A, L"10.0.0.1"); }).join();
 
   EXPECT_EQ(nullptr, link);
-  const std::vector<ShownBox> boxes = ShownBoxes();
-  ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ(nullptr, boxes[0].owner);
-  EXPECT_EQ(kNotInitialized, boxes[0].text);
-  EXPECT_EQ(kCaption, boxes[0].caption);
-  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), boxes[0].type);
+  ExpectOnlyTheWarning(kNotInitialized);
 }
 
 TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
@@ -368,12 +373,7 @@ TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
   }).join();
 
   EXPECT_EQ(nullptr, link);
-  const std::vector<ShownBox> boxes = ShownBoxes();
-  ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ(nullptr, boxes[0].owner);
-  EXPECT_EQ(kNotRegistered, boxes[0].text);
-  EXPECT_EQ(kCaption, boxes[0].caption);
-  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), boxes[0].type);
+  ExpectOnlyTheWarning(kNotRegistered);
 }
 
 }  // namespace

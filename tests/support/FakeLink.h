@@ -29,7 +29,20 @@ struct LinkCall {
   bool IsWrite() const { return method == "WriteInts" || method == "WriteFloats"; }
 };
 
-class FakeLink : public IVXCLink {
+// The IDispatch part of the link server's dual interfaces, which the programs never call.
+template <class Interface>
+class WithoutDispatch : public Interface {
+ public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return E_NOTIMPL;
+  }
+};
+
+class FakeLink : public WithoutDispatch<IVXCLink> {
  public:
   FakeLink() = default;
   virtual ~FakeLink() = default;
@@ -61,15 +74,6 @@ class FakeLink : public IVXCLink {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_refs); }
   ULONG STDMETHODCALLTYPE Release() override { return InterlockedDecrement(&m_refs); }
-
-  // IDispatch: not used by the programs.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
-  }
 
   // IVXCLink
   HRESULT STDMETHODCALLTYPE Connect() override;
@@ -106,7 +110,7 @@ class FakeLink : public IVXCLink {
 // The factory the link creation reaches. It hands out `link` to every NewLink when
 // made with one, else each queued link once (failing when none is left, or with
 // `result`), and records every call.
-class FakeLinkFactory : public IVXCLinkFactory {
+class FakeLinkFactory : public WithoutDispatch<IVXCLinkFactory> {
  public:
   explicit FakeLinkFactory(IVXCLink* link = nullptr) : m_link(link) {}
 
@@ -127,13 +131,6 @@ class FakeLinkFactory : public IVXCLinkFactory {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&refs); }
   ULONG STDMETHODCALLTYPE Release() override { return InterlockedDecrement(&refs); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
-  }
   HRESULT STDMETHODCALLTYPE NewLink(LONG type, BSTR text, IVXCLink** link) override;
 
  private:
