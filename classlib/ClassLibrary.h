@@ -85,8 +85,14 @@ class CString {
   CString(wchar_t ch, int repeat = 1) : m_text(repeat > 0 ? repeat : 0, ch) {}
   CString& operator=(const CString&) = default;
   CString& operator=(CString&&) = default;
-  CString& operator=(LPCWSTR text) { m_text = text ? text : L""; return *this; }
-  CString& operator=(wchar_t ch) { m_text.assign(1, ch); return *this; }
+  CString& operator=(LPCWSTR text) {
+    m_text = text ? text : L"";
+    return *this;
+  }
+  CString& operator=(wchar_t ch) {
+    m_text.assign(1, ch);
+    return *this;
+  }
 
   operator LPCWSTR() const { return m_text.c_str(); }
   LPCWSTR GetString() const { return m_text.c_str(); }
@@ -104,9 +110,18 @@ class CString {
   int Compare(LPCWSTR other) const;        // ordinal
   int CompareNoCase(LPCWSTR other) const;  // as _wcsicmp
 
-  CString& operator+=(const CString& text) { m_text += text.m_text; return *this; }
-  CString& operator+=(LPCWSTR text) { if (text) m_text += text; return *this; }
-  CString& operator+=(wchar_t ch) { m_text += ch; return *this; }
+  CString& operator+=(const CString& text) {
+    m_text += text.m_text;
+    return *this;
+  }
+  CString& operator+=(LPCWSTR text) {
+    if (text) m_text += text;
+    return *this;
+  }
+  CString& operator+=(wchar_t ch) {
+    m_text += ch;
+    return *this;
+  }
 
   // Direct access to the characters, as the class library offers it.
   LPWSTR GetBuffer(int minLength);  // at least minLength characters (+ terminator)
@@ -153,7 +168,12 @@ class CStringA {
 class CRect : public RECT {
  public:
   CRect() { left = top = right = bottom = 0; }
-  CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  CRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   operator LPRECT() { return this; }
@@ -172,18 +192,15 @@ struct CRuntimeClass {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                 \
- public:                                            \
-  static const CRuntimeClass class##class_name;     \
+#define DECLARE_DYNAMIC(class_name)             \
+ public:                                        \
+  static const CRuntimeClass class##class_name; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                        \
-  const CRuntimeClass class_name::class##class_name = {                       \
-      #class_name, static_cast<int>(sizeof(class_name)),                      \
-      RUNTIME_CLASS(base_class_name)};                                        \
-  const CRuntimeClass* class_name::GetRuntimeClass() const {                  \
-    return RUNTIME_CLASS(class_name);                                         \
-  }
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                    \
+  const CRuntimeClass class_name::class##class_name = {                                   \
+      #class_name, static_cast<int>(sizeof(class_name)), RUNTIME_CLASS(base_class_name)}; \
+  const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 class CObject {
  public:
@@ -206,8 +223,7 @@ class CObject {
 // message's arguments. The macros below expand inside BEGIN_MESSAGE_MAP, where
 // ThisClass names the class whose map it is.
 
-typedef bool (*AFX_PMSG_CALL)(CCmdTarget* target, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result);
+typedef bool (*AFX_PMSG_CALL)(CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 struct AFX_MSGMAP_ENTRY {
   UINT nMessage;  // window message; 0 ends the map
@@ -222,34 +238,36 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                        \
- protected:                                          \
-  static const AFX_MSGMAP* GetThisMessageMap();      \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                         \
-  const AFX_MSGMAP* theClass::GetMessageMap() const {                  \
-    return GetThisMessageMap();                                        \
-  }                                                                    \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                    \
-    typedef theClass ThisClass;                                        \
-    typedef baseClass TheBaseClass;                                    \
-    static_assert(sizeof(ThisClass) > 0, "");                          \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    typedef theClass ThisClass;                                                     \
+    typedef baseClass TheBaseClass;                                                 \
+    static_assert(sizeof(ThisClass) > 0, "");                                       \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                        \
-      {0, 0, 0, 0, nullptr}};                                                    \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap,      \
-                                          &_messageEntries[0]};                  \
-    return &messageMap;                                                          \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr }                                                                       \
+  }                                                                                             \
+  ;                                                                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                                           \
   }
 
 // The generated caller: T is the map's class, BODY uses t, wParam, lParam, result.
-#define AFX_MSG_CALL_(BODY)                                                         \
-  [](CCmdTarget* target_, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool {  \
-    ThisClass* t = static_cast<ThisClass*>(target_);                                \
-    (void)t; (void)wParam; (void)lParam; (void)result;                              \
-    BODY;                                                                           \
-    return true;                                                                    \
+#define AFX_MSG_CALL_(BODY)                                                        \
+  [](CCmdTarget* target_, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool { \
+    ThisClass* t = static_cast<ThisClass*>(target_);                               \
+    (void)t;                                                                       \
+    (void)wParam;                                                                  \
+    (void)lParam;                                                                  \
+    (void)result;                                                                  \
+    BODY;                                                                          \
+    return true;                                                                   \
   }
 
 // Commands and control notifications (WM_COMMAND). Handlers: void (), or void (UINT id)
@@ -259,16 +277,16 @@ struct AFX_MSGMAP {
 #define ON_CONTROL(code, id, memberFxn) \
   {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AFX_MSG_CALL_((t->*(memberFxn))())},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                  \
-  {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast),                    \
+#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast),   \
    AFX_MSG_CALL_((t->*(memberFxn))((UINT)LOWORD(wParam)))},
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)            \
-  {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast),         \
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)    \
+  {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast), \
    AFX_MSG_CALL_((t->*(memberFxn))((UINT)LOWORD(wParam)))},
 
 // Notifications (WM_NOTIFY). Handler: void (NMHDR* header, LRESULT* result).
-#define ON_NOTIFY(code, id, memberFxn)                                 \
-  {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),                    \
+#define ON_NOTIFY(code, id, memberFxn)              \
+  {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), \
    AFX_MSG_CALL_((t->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), result))},
 
 // Any message. Handler: LRESULT (WPARAM, LPARAM).
@@ -612,9 +630,9 @@ class CWinApp : public CCmdTarget {
   int m_quitCode = 0;  // wParam of the WM_QUIT that ended Run
 };
 
-CWinApp* AfxGetApp();         // null without an application object
-CWnd* AfxGetMainWnd();        // the application's m_pMainWnd, or null
-LPCWSTR AfxGetAppName();      // the application name, or the program file's name
+CWinApp* AfxGetApp();     // null without an application object
+CWnd* AfxGetMainWnd();    // the application's m_pMainWnd, or null
+LPCWSTR AfxGetAppName();  // the application name, or the program file's name
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE instance);

@@ -98,7 +98,8 @@ CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaul
     CString stored;
     int chars = static_cast<int>(bytes / sizeof(wchar_t));
     if (RegQueryValueExW(key.get(), entry, nullptr, &type,
-                         reinterpret_cast<BYTE*>(stored.GetBuffer(chars)), &bytes) == ERROR_SUCCESS) {
+                         reinterpret_cast<BYTE*>(stored.GetBuffer(chars)),
+                         &bytes) == ERROR_SUCCESS) {
       stored.ReleaseBuffer();  // up to the first NUL; a stored terminator is optional
       value = stored;
     }
@@ -111,8 +112,8 @@ UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue) {
   const UniqueKey key = OpenSectionKey(section, false);
   if (!key) return value;
   DWORD type = 0, stored = 0, bytes = sizeof(stored);
-  if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &bytes) ==
-          ERROR_SUCCESS &&
+  if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(&stored),
+                       &bytes) == ERROR_SUCCESS &&
       type == REG_DWORD && bytes == sizeof(stored))
     value = stored;
   return value;
@@ -134,7 +135,8 @@ BOOL CWinApp::WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value) 
     if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
   } else {
     DWORD bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t));
-    status = RegSetValueExW(key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
+    status =
+        RegSetValueExW(key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
   }
   return status == ERROR_SUCCESS;
 }
@@ -143,8 +145,8 @@ BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
   const UniqueKey key = OpenSectionKey(section, true);
   if (!key) return FALSE;
   DWORD stored = static_cast<DWORD>(value);
-  LONG status = RegSetValueExW(key.get(), entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored),
-                               sizeof(stored));
+  LONG status = RegSetValueExW(key.get(), entry, 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&stored), sizeof(stored));
   return status == ERROR_SUCCESS;
 }
 

@@ -11,8 +11,7 @@
 // ---------------------------------------------------------------------------------
 // Run-time classes
 
-const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)),
-                                             nullptr};
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
@@ -58,8 +57,7 @@ bool EntryMatches(const AFX_MSGMAP_ENTRY& entry, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
-bool CCmdTarget::DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam,
-                                    LRESULT* result) {
+bool CCmdTarget::DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   for (const AFX_MSGMAP* map = GetMessageMap(); map;
        map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
@@ -284,15 +282,10 @@ int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId) {
   if ((type & MB_ICONMASK) == 0) {
     switch (type & MB_TYPEMASK) {
       case MB_OK:
-      case MB_OKCANCEL:
-        type |= MB_ICONEXCLAMATION;
-        break;
+      case MB_OKCANCEL: type |= MB_ICONEXCLAMATION; break;
       case MB_YESNO:
-      case MB_YESNOCANCEL:
-        type |= MB_ICONQUESTION;
-        break;
-      default:
-        break;
+      case MB_YESNOCANCEL: type |= MB_ICONQUESTION; break;
+      default: break;
     }
   }
   return g_messageBox(CWnd::GetSafeOwner_(nullptr), text, AfxGetAppName(), type);

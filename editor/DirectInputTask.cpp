@@ -38,10 +38,12 @@ HRESULT InitDirectInput(HWND window) {
     ComPtr<IDirectInputJoyConfig8> joyConfig;
     hr = g_directInput->QueryInterface(IID_IDirectInputJoyConfig8, joyConfig.put_void());
     if (FAILED(hr)) return hr;
-    if (SUCCEEDED(joyConfig->GetConfig(0, &preferred, DIJC_GUIDINSTANCE))) context.preferredJoyConfigValid = true;
+    if (SUCCEEDED(joyConfig->GetConfig(0, &preferred, DIJC_GUIDINSTANCE)))
+      context.preferredJoyConfigValid = true;
   }
 
-  hr = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, JoystickEnumProc, &context, DIEDFL_ATTACHEDONLY);
+  hr = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, JoystickEnumProc, &context,
+                                  DIEDFL_ATTACHEDONLY);
   if (FAILED(hr)) return hr;
   if (!g_joystick) {
     g_messageBox(nullptr, L"Input device not found.", L"", MB_ICONERROR);
@@ -130,10 +132,10 @@ int32_t DirectInputTask::Tick() {
 }
 
 void DirectInputTask::Reacquire() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACQUIRE_MAX_MS);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(REACQUIRE_MAX_MS);
   for (int attempt = 0; attempt < REACQUIRE_MAX_ATTEMPTS; ++attempt) {
     if (m_joystick->Acquire() != DIERR_INPUTLOST) return;
     if (std::chrono::steady_clock::now() >= deadline) return;
   }
 }
-

@@ -42,15 +42,11 @@ InterpCode WritableCode(InterpCode code) {
 
 MotionProfile::MotionProfile() = default;
 
-MotionProfile::MotionProfile(const char* path) {
-  ReadProfileFile(path);
-}
+MotionProfile::MotionProfile(const char* path) { ReadProfileFile(path); }
 
 MotionProfile::~MotionProfile() = default;
 
-std::wstring MotionProfile::GetPath() const {
-  return m_path;
-}
+std::wstring MotionProfile::GetPath() const { return m_path; }
 
 int32_t MotionProfile::InsertStep(int32_t position) {
   // A position past the end appends, like a negative one.

@@ -35,7 +35,8 @@ char* AppendFixed(char* out, float value, int decimals) {
   // the library's own formatting.
   if (!(std::fabs(value) < 2147483648.0f)) {
     char text[FIXED_TEXT_MAX];
-    int n = std::snprintf(text, sizeof text, decimals == 1 ? "%0.1f" : "%0.3f", static_cast<double>(value));
+    int n = std::snprintf(text, sizeof text, decimals == 1 ? "%0.1f" : "%0.3f",
+                          static_cast<double>(value));
     if (n < 0) n = 0;
     if (n > static_cast<int>(sizeof text) - 1) n = static_cast<int>(sizeof text) - 1;
     std::memcpy(out, text, static_cast<size_t>(n));

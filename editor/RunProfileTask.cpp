@@ -1,7 +1,6 @@
 // RunProfileTask: see RunProfileTask.h.
 #include "RunProfileTask.h"
 
-
 #include "MotionProfile.h"
 #include "VXCLink.h"
 
@@ -41,4 +40,3 @@ int32_t RunProfileTask::Tick() {
   ResetEvent(m_wakeEvent);
   return 0;
 }
-

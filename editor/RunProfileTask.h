@@ -23,5 +23,5 @@ class RunProfileTask : public CTaskThread {
   CVXCLink* m_link = nullptr;  // the dialog's link, not owned
   ControllerType m_controllerType = CONTROLLER_TYPE_UNKNOWN;
   MotionProfile* m_profile = nullptr;  // the dialog's profile, not owned
-  uint32_t m_sampleIndex = 0;  // next sample to send; only wrapped, never reset
+  uint32_t m_sampleIndex = 0;          // next sample to send; only wrapped, never reset
 };

@@ -71,7 +71,7 @@ int64_t MotionProfile::RequestedSampleCount() const {
   int64_t total = 0;
   for (const ProfileStep& step : m_steps) {
     const float product = step.time * SAMPLES_PER_SECOND;
-    if (!(product >= 1.0f)) continue;  // also NaN
+    if (!(product >= 1.0f)) continue;          // also NaN
     if (product >= 9.0e18f) return INT64_MAX;  // also infinite
     total += static_cast<int64_t>(product);
     if (total > INT64_MAX / 2) return INT64_MAX;

@@ -23,7 +23,8 @@ BOOL CWynApp::InitInstance() {
 
   // A single-threaded apartment for the UI thread; "already initialised" is fine.
   if (FAILED(CoInitialize(nullptr))) {
-    g_messageBox(nullptr, L"CoInitialize(nullptr) failed", L"CWynApp::InitInstance", MB_ICONWARNING | MB_OK);
+    g_messageBox(nullptr, L"CoInitialize(nullptr) failed", L"CWynApp::InitInstance",
+                 MB_ICONWARNING | MB_OK);
     return FALSE;
   }
 

@@ -37,7 +37,7 @@ class CWynDlg : public CDialogEx {
   void DisconnectController();
 
   // Owned and replaced by connecting and loading; both are left alive at exit.
-  std::unique_ptr<CVXCLink> m_link;           // null: no link
+  std::unique_ptr<CVXCLink> m_link;          // null: no link
   std::unique_ptr<MotionProfile> m_profile;  // null until loaded or collected
   RunProfileTask m_runTask;
   DirectInputTask m_inputTask;

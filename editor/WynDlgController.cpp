@@ -36,8 +36,10 @@ BEGIN_MESSAGE_MAP(CWynDlg, CDialogEx)
   ON_BN_CLICKED(IDC_SAVE, &CWynDlg::OnSave)
   ON_BN_CLICKED(IDC_CONNECT_CONTROLLER, &CWynDlg::OnConnect)
   ON_BN_CLICKED(IDC_MOTION_PROFILE, &CWynDlg::OnMotionProfile)
-  ON_CONTROL_RANGE(BN_CLICKED, IDC_INSERT_STEP + 1, IDC_INSERT_STEP + MAX_PROFILE_STEPS, &CWynDlg::OnInsertStep)
-  ON_CONTROL_RANGE(BN_CLICKED, IDC_DELETE_STEP + 1, IDC_DELETE_STEP + MAX_PROFILE_STEPS, &CWynDlg::OnDeleteStep)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_INSERT_STEP + 1, IDC_INSERT_STEP + MAX_PROFILE_STEPS,
+                   &CWynDlg::OnInsertStep)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_DELETE_STEP + 1, IDC_DELETE_STEP + MAX_PROFILE_STEPS,
+                   &CWynDlg::OnDeleteStep)
   ON_BN_CLICKED(IDC_SAVE_AS, &CWynDlg::OnSaveAs)
   ON_BN_CLICKED(IDC_GAME_CONTROLLER, &CWynDlg::OnGameController)
 END_MESSAGE_MAP()
@@ -81,7 +83,8 @@ BOOL CWynDlg::OnInitDialog() {
 
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
-  m_deleteButton.SetBitmap(::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_DELETE_STEP)));
+  m_deleteButton.SetBitmap(
+      ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_DELETE_STEP)));
 
   // Settings: the last profile first, then the controller.
   CWinApp* app = AfxGetApp();
@@ -180,8 +183,12 @@ bool CWynDlg::ConnectController() {
   if (m_link) DisconnectController();
 
   switch (m_controllerType) {
-    case CONTROLLER_TYPE_VXC_A: m_link.reset(CreateLink(LINK_TYPE_VXC_A, m_controllerAddress)); break;
-    case CONTROLLER_TYPE_VXC_B: m_link.reset(CreateLink(LINK_TYPE_VXC_B, m_controllerAddress)); break;
+    case CONTROLLER_TYPE_VXC_A:
+      m_link.reset(CreateLink(LINK_TYPE_VXC_A, m_controllerAddress));
+      break;
+    case CONTROLLER_TYPE_VXC_B:
+      m_link.reset(CreateLink(LINK_TYPE_VXC_B, m_controllerAddress));
+      break;
     default: MessageBox(L"Unknown controller type - browse for and select the controller."); break;
   }
   if (m_link && SUCCEEDED(m_link->Connect())) return true;
@@ -201,10 +208,11 @@ void CWynDlg::OnMotionProfile() {
   if (m_profile->RequestedSampleCount() > MAX_TRAJECTORY_SAMPLES) {
     // Refused before anything is built: a cut trajectory would export and loop short.
     CString text;
-    text.Format(L"The motion profile gives more than %d samples (%d s at %d samples a second), the most a run "
-                L"can hold.",
-                MAX_TRAJECTORY_SAMPLES, MAX_TRAJECTORY_SAMPLES / TRAJECTORY_SAMPLES_PER_SECOND,
-                TRAJECTORY_SAMPLES_PER_SECOND);
+    text.Format(
+        L"The motion profile gives more than %d samples (%d s at %d samples a second), the "
+        L"most a run can hold.",
+        MAX_TRAJECTORY_SAMPLES, MAX_TRAJECTORY_SAMPLES / TRAJECTORY_SAMPLES_PER_SECOND,
+        TRAJECTORY_SAMPLES_PER_SECOND);
     MessageBox(text, kWindowTitle, MB_ICONWARNING | MB_OK);
     UpdateControls();
     return;
@@ -213,8 +221,8 @@ void CWynDlg::OnMotionProfile() {
   // Builds the samples and writes the sample export beside the profile file.
   if (m_profile->BuildTrajectory() <= 0) {
     // Every step is shorter than a sample: a run would send nothing.
-    MessageBox(L"The motion profile gives no samples: every step is shorter than 0.05 s.", kWindowTitle,
-               MB_ICONWARNING | MB_OK);
+    MessageBox(L"The motion profile gives no samples: every step is shorter than 0.05 s.",
+               kWindowTitle, MB_ICONWARNING | MB_OK);
     UpdateControls();
     return;
   }

@@ -21,10 +21,10 @@ class ControllerSelDlg : public CDialogEx {
   explicit ControllerSelDlg(CWnd* pParent = nullptr);  // the argument is ignored
   ~ControllerSelDlg() override;
 
-  CString m_address;       // "IP Address" text of the confirmed row; empty at first
-  int32_t m_linkType = 0;  // LinkType of the confirmed row; 0 at first
-  CEthernetDeviceList m_deviceList;    // control 1000
-  CAnimateCtrl m_searchAnimation;      // control 1001
+  CString m_address;                 // "IP Address" text of the confirmed row; empty at first
+  int32_t m_linkType = 0;            // LinkType of the confirmed row; 0 at first
+  CEthernetDeviceList m_deviceList;  // control 1000
+  CAnimateCtrl m_searchAnimation;    // control 1001
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

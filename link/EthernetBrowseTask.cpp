@@ -211,8 +211,8 @@ bool EthernetBrowseTask::SendRequest(const std::vector<uint8_t>& request) {
   target.sin_port = htons(DISCOVERY_CONTROLLER_PORT);
   target.sin_addr.s_addr = htonl(INADDR_BROADCAST);
   int sent = sendto(m_socket.get(), reinterpret_cast<const char*>(request.data()),
-                    static_cast<int>(request.size()), 0,
-                    reinterpret_cast<const sockaddr*>(&target), sizeof target);
+                    static_cast<int>(request.size()), 0, reinterpret_cast<const sockaddr*>(&target),
+                    sizeof target);
   return sent == static_cast<int>(request.size());
 }
 

@@ -90,8 +90,8 @@ bool ReadInterfaceMetrics(AdapterMap& adapters) {
   using AnyFn = void (*)();
   auto getTable = reinterpret_cast<GetTableFn>(
       reinterpret_cast<AnyFn>(GetProcAddress(library.get(), "GetIpInterfaceTable")));
-  auto freeTable =
-      reinterpret_cast<FreeTableFn>(reinterpret_cast<AnyFn>(GetProcAddress(library.get(), "FreeMibTable")));
+  auto freeTable = reinterpret_cast<FreeTableFn>(
+      reinterpret_cast<AnyFn>(GetProcAddress(library.get(), "FreeMibTable")));
   MIB_IPINTERFACE_TABLE* table = nullptr;
   if (!getTable || !freeTable || getTable(AF_INET, &table) != NO_ERROR || !table) return false;
   for (ULONG i = 0; i < table->NumEntries; ++i) {

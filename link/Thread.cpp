@@ -19,8 +19,10 @@ class PolledLock {
  public:
   explicit PolledLock(CRITICAL_SECTION* section) : m_section(section) {
     for (unsigned tries = 0; !TryEnterCriticalSection(m_section); ++tries) {
-      if (tries < 64) SwitchToThread();
-      else Sleep(1);
+      if (tries < 64)
+        SwitchToThread();
+      else
+        Sleep(1);
     }
   }
   ~PolledLock() { LeaveCriticalSection(m_section); }

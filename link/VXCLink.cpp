@@ -129,7 +129,8 @@ CVXCLink* CreateLink(int32_t linkType, const wchar_t* address) {
   ComPtr<IVXCLink> link;
   CVXCLink* holder = nullptr;
   // The holder, if made, keeps its own reference; ours goes with `link`.
-  if (SUCCEEDED(factory->NewLink(type, text, link.put())) && link) holder = new (std::nothrow) CVXCLink(link.get());
+  if (SUCCEEDED(factory->NewLink(type, text, link.put())) && link)
+    holder = new (std::nothrow) CVXCLink(link.get());
   SysFreeString(text);
   return holder;
 }

@@ -47,7 +47,8 @@ HRESULT LinkChannel::Exchange(LinkMessage& request, LinkMessage* reply, double d
     if (now >= resendAt) {
       if (sendto(m_socket.get(), reinterpret_cast<const char*>(datagram.data()),
                  static_cast<int>(datagram.size()), 0,
-                 reinterpret_cast<const sockaddr*>(&m_controller), sizeof m_controller) == SOCKET_ERROR) {
+                 reinterpret_cast<const sockaddr*>(&m_controller),
+                 sizeof m_controller) == SOCKET_ERROR) {
         return HRESULT_FROM_WIN32(WSAGetLastError());
       }
       resendAt = now + LINK_RESEND_MS;

@@ -42,22 +42,22 @@ HRESULT StatusResult(uint16_t status) {
 }
 
 // The four IDispatch methods of a dual interface whose type information we don't ship.
-#define TAVRO_NO_TYPE_INFO                                                                 \
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {                      \
-    if (!count) return E_POINTER;                                                          \
-    *count = 0;                                                                            \
-    return S_OK;                                                                           \
-  }                                                                                        \
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {          \
-    if (info) *info = nullptr;                                                             \
-    return E_NOTIMPL;                                                                      \
-  }                                                                                        \
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { \
-    return E_NOTIMPL;                                                                      \
-  }                                                                                        \
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,     \
-                                   EXCEPINFO*, UINT*) override {                           \
-    return E_NOTIMPL;                                                                      \
+#define TAVRO_NO_TYPE_INFO                                                                        \
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {                              \
+    if (!count) return E_POINTER;                                                                 \
+    *count = 0;                                                                                   \
+    return S_OK;                                                                                  \
+  }                                                                                               \
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {                  \
+    if (info) *info = nullptr;                                                                    \
+    return E_NOTIMPL;                                                                             \
+  }                                                                                               \
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {      \
+    return E_NOTIMPL;                                                                             \
+  }                                                                                               \
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, \
+                                   UINT*) override {                                              \
+    return E_NOTIMPL;                                                                             \
   }
 
 // Reference counting and QueryInterface for an object of one interface `Iface`.
@@ -133,11 +133,13 @@ class Link final : public ComObject<IVXCLink> {
     return *address ? S_OK : E_OUTOFMEMORY;
   }
 
-  HRESULT STDMETHODCALLTYPE ReadInts(LONG file, LONG element, LONG count, VARIANT* values) override {
+  HRESULT STDMETHODCALLTYPE ReadInts(LONG file, LONG element, LONG count,
+                                     VARIANT* values) override {
     return ReadArray(file, element, count, VT_I4, values);
   }
 
-  HRESULT STDMETHODCALLTYPE ReadFloats(LONG file, LONG element, LONG count, VARIANT* values) override {
+  HRESULT STDMETHODCALLTYPE ReadFloats(LONG file, LONG element, LONG count,
+                                       VARIANT* values) override {
     return ReadArray(file, element, count, VT_R4, values);
   }
 
@@ -162,11 +164,13 @@ class Link final : public ComObject<IVXCLink> {
     return Call(LINK_OP_WRITE, file, element, 1, {flag != VARIANT_FALSE ? 1u : 0u}, &reply, false);
   }
 
-  HRESULT STDMETHODCALLTYPE WriteInts(LONG file, LONG element, LONG count, VARIANT values) override {
+  HRESULT STDMETHODCALLTYPE WriteInts(LONG file, LONG element, LONG count,
+                                      VARIANT values) override {
     return WriteArray(file, element, count, VT_I4, values);
   }
 
-  HRESULT STDMETHODCALLTYPE WriteFloats(LONG file, LONG element, LONG count, VARIANT values) override {
+  HRESULT STDMETHODCALLTYPE WriteFloats(LONG file, LONG element, LONG count,
+                                        VARIANT values) override {
     return WriteArray(file, element, count, VT_R4, values);
   }
 
@@ -229,7 +233,8 @@ class Link final : public ComObject<IVXCLink> {
     if (count < 1 || count > LINK_MAX_WORDS) return E_INVALIDARG;
     SAFEARRAY* array = values.parray;
     if (values.vt != (VT_ARRAY | type) || !array || SafeArrayGetDim(array) != 1 ||
-        SafeArrayGetElemsize(array) != 4 || array->rgsabound[0].cElements != static_cast<ULONG>(count)) {
+        SafeArrayGetElemsize(array) != 4 ||
+        array->rgsabound[0].cElements != static_cast<ULONG>(count)) {
       return E_INVALIDARG;
     }
     std::vector<uint32_t> words(static_cast<size_t>(count));
@@ -294,8 +299,10 @@ class ClassFactory final : public ComObject<IClassFactory> {
     return hr;
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) ++g_serverLocks;
-    else --g_serverLocks;
+    if (lock)
+      ++g_serverLocks;
+    else
+      --g_serverLocks;
     return S_OK;
   }
 

@@ -17,13 +17,13 @@ using GetSystemMetricsFn = int(WINAPI*)(int index);
 extern GetSystemMetricsFn g_getSystemMetrics;
 
 // CoCreateInstance: the link creation reaches the link server's factory through it.
-using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
-                                            LPVOID* object);
+using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
+                                            REFIID iid, LPVOID* object);
 extern CoCreateInstanceFn g_coCreateInstance;
 
 // DirectInput8Create (dinput8): the editor's game-controller set-up.
-using DirectInput8CreateFn = HRESULT(WINAPI*)(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* object,
-                                              LPUNKNOWN outer);
+using DirectInput8CreateFn = HRESULT(WINAPI*)(HINSTANCE instance, DWORD version, REFIID iid,
+                                              LPVOID* object, LPUNKNOWN outer);
 extern DirectInput8CreateFn g_directInput8Create;
 
 // GetOpenFileNameW and GetSaveFileNameW (comdlg32): the class library's file dialogs.

@@ -96,7 +96,8 @@ std::vector<Shape> Design(int size) {
     // Cylinder on the lower half, thinner rod on the upper half.
     shapes.push_back(MakeCapsule(leg.bx, leg.by, leg.tx, leg.ty, rodHalf + outline, kOutline));
     shapes.push_back(MakeCapsule(leg.bx, leg.by, mx, my, legHalf + outline, kOutline));
-    shapes.push_back(MakeCapsule(leg.bx, leg.by, leg.tx, leg.ty, rodHalf, front ? kRodFront : kLegBack));
+    shapes.push_back(
+        MakeCapsule(leg.bx, leg.by, leg.tx, leg.ty, rodHalf, front ? kRodFront : kLegBack));
     shapes.push_back(MakeCapsule(leg.bx, leg.by, mx, my, legHalf, front ? kLegFront : kLegBack));
   }
 
@@ -148,15 +149,17 @@ Image Render(int size) {
 std::vector<Rgb> Palette(int bits) {
   std::vector<Rgb> palette;
   if (bits == 4) {
-    palette = {{0, 0, 0}, kOutline, kBaseSide, kBaseTop, kLegBack, kLegFront, kRodFront,
-               kPlateSide, kPlateTop, kPlateShine, {0x37, 0x47, 0x4F}, {0xE6, 0x51, 0x00},
+    palette = {{0, 0, 0},          kOutline,           kBaseSide,          kBaseTop,
+               kLegBack,           kLegFront,          kRodFront,          kPlateSide,
+               kPlateTop,          kPlateShine,        {0x37, 0x47, 0x4F}, {0xE6, 0x51, 0x00},
                {0x8D, 0x4A, 0x2A}, {0xA0, 0xA8, 0xAC}, {0xFF, 0xB7, 0x4D}, {0xFF, 0xFF, 0xFF}};
   } else {
     // The drawing's own colours, then a colour cube and a grey ramp.
     palette = Palette(4);
     for (int r = 0; r < 6; ++r)
       for (int g = 0; g < 6; ++g)
-        for (int b = 0; b < 6; ++b) palette.push_back({uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)});
+        for (int b = 0; b < 6; ++b)
+          palette.push_back({uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)});
     for (int i = 1; palette.size() < 256; ++i) {
       const uint8_t v = uint8_t(std::min(255, i * 7));
       palette.push_back({v, v, v});

@@ -69,11 +69,12 @@ TEST_P(InitInstanceTest, RunsTheDialogUnlessCoInitializeFails) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Com, InitInstanceTest,
-                         ::testing::Values(ComCase{"Fresh", DWORD(-1), true},
-                                           ComCase{"AlreadySingleThreaded", COINIT_APARTMENTTHREADED, true},
-                                           ComCase{"AlreadyMultiThreaded", COINIT_MULTITHREADED, false}),
-                         [](const ::testing::TestParamInfo<ComCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Com, InitInstanceTest,
+    ::testing::Values(ComCase{"Fresh", DWORD(-1), true},
+                      ComCase{"AlreadySingleThreaded", COINIT_APARTMENTTHREADED, true},
+                      ComCase{"AlreadyMultiThreaded", COINIT_MULTITHREADED, false}),
+    [](const ::testing::TestParamInfo<ComCase>& info) { return std::string(info.param.name); });
 
 // Reaches the application's message map, which the class keeps protected.
 struct AppMapReader : CWynApp {
@@ -131,9 +132,12 @@ TEST_P(SystemCommandTest, AboutRangeOpensTheAboutBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SystemCommandTest,
-                         ::testing::Values(CommandCase{"About", 0x0010, true}, CommandCase{"AboutLowBits", 0x001F, true},
+                         ::testing::Values(CommandCase{"About", 0x0010, true},
+                                           CommandCase{"AboutLowBits", 0x001F, true},
                                            CommandCase{"NextId", 0x0020, false}),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(SystemMenu, AboutIsTheLastItemAfterASeparator) {
   CoInitialize(nullptr);

@@ -24,7 +24,6 @@ const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
 const wchar_t kUnknownType[] = L"Unknown controller type - browse for and select the controller.";
 const wchar_t kConnectFailed[] = L"CVXCLink::Connect() failed";
 
-
 // One step of `seconds` moving x linearly to 1: 20 samples a second, x = j / n.
 std::wstring WriteRamp(const std::wstring& path, const char* seconds) {
   std::ofstream out(Narrow(path));
@@ -57,17 +56,20 @@ struct Panel {
   std::wstring model;
 };
 Panel PanelOf(HWND d) {
-  return {Text(d, IDC_CONNECT_CONTROLLER), Enabled(d, IDC_BROWSE_CONTROLLER), Enabled(d, IDC_MOTION_PROFILE),
-          Enabled(d, IDC_GAME_CONTROLLER), Text(d, IDC_CONTROLLER_MODEL)};
+  return {Text(d, IDC_CONNECT_CONTROLLER), Enabled(d, IDC_BROWSE_CONTROLLER),
+          Enabled(d, IDC_MOTION_PROFILE), Enabled(d, IDC_GAME_CONTROLLER),
+          Text(d, IDC_CONTROLLER_MODEL)};
 }
 ::testing::AssertionResult PanelIs(HWND d, const Panel& want) {
   const Panel have = PanelOf(d);
-  if (have.connect == want.connect && have.browse == want.browse && have.motionProfile == want.motionProfile &&
-      have.gameController == want.gameController && have.model == want.model)
+  if (have.connect == want.connect && have.browse == want.browse &&
+      have.motionProfile == want.motionProfile && have.gameController == want.gameController &&
+      have.model == want.model)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "panel shows \"" << Narrow(have.connect) << "\" browse " << have.browse
-                                       << " profile " << have.motionProfile << " game " << have.gameController
-                                       << " model \"" << Narrow(have.model) << "\"";
+  return ::testing::AssertionFailure()
+         << "panel shows \"" << Narrow(have.connect) << "\" browse " << have.browse << " profile "
+         << have.motionProfile << " game " << have.gameController << " model \""
+         << Narrow(have.model) << "\"";
 }
 
 class ControllerTest : public ::testing::Test {
@@ -122,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartUpTest,
                                            StartCase{"Negative", true, 0xFFFFFFFFu, L"Unknown", 3},
                                            StartCase{"VxcA", true, 1, L"VXC-A", 1},
                                            StartCase{"VxcB", true, 2, L"VXC-B", 2}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ControllerTest, UnknownTypeShowsBothMessagesAndCreatesNoLink) {
   SetSettingInt(L"VXCType", 7);
@@ -160,12 +164,14 @@ TEST_P(ConnectModelTest, ConnectCreatesTheLinkOfTheStoredModel) {
   RunModal(dlg, [&](HWND d) {
     Connect(d, link);
     EXPECT_EQ(link.CallsOf("Connect"), 1);
-    EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
+    EXPECT_TRUE(
+        PanelIs(d, {L"Disconnect", false, true, true, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
     // "Disconnect" drops the link again.
     Click(d, IDC_CONNECT_CONTROLLER);
     EXPECT_EQ(link.CallsOf("Disconnect"), 1);
     EXPECT_EQ(dlg.m_link, nullptr);
-    EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
+    EXPECT_TRUE(
+        PanelIs(d, {L"Connect", true, false, false, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
   });
   ASSERT_EQ(NewLinkCalls().size(), 1u);
   EXPECT_EQ(NewLinkCalls()[0].linkType, GetParam().linkType);
@@ -175,7 +181,9 @@ TEST_P(ConnectModelTest, ConnectCreatesTheLinkOfTheStoredModel) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ConnectModelTest,
                          ::testing::Values(ModelCase{"VxcA", 1, 3}, ModelCase{"VxcB", 2, 4}),
-                         [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ControllerTest, FailedConnectKeepsTheHolderUntilTheNextConnectReplacesIt) {
   StoreVxcB();
@@ -267,7 +275,9 @@ TEST_P(ProfileRunTest, StreamsTheTrajectoryInOrderAndInALoop) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ProfileRunTest,
                          ::testing::Values(RunCase{"VxcB", 2, 1024}, RunCase{"VxcA", 1, 56}),
-                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ControllerTest, MotionProfileWithoutStepsIsRefusedAndTheGameControllerKeepsRunning) {
   StoreVxcB();
@@ -306,9 +316,11 @@ TEST_F(ControllerTest, MotionProfileWithoutAnyProfileIsRefused) {
 // run is refused with a box, nothing is sent, and a too-long profile is not exported
 // (a cut export would be as wrong as a cut loop). Grid text reads as the file reads it.
 TEST_F(ControllerTest, ProfilesWithoutSamplesOrBeyondTheBoundAreNotRun) {
-  const std::wstring noSamples = L"The motion profile gives no samples: every step is shorter than 0.05 s.";
+  const std::wstring noSamples =
+      L"The motion profile gives no samples: every step is shorter than 0.05 s.";
   const std::wstring tooLong =
-      L"The motion profile gives more than 180000 samples (9000 s at 20 samples a second), the most a run can "
+      L"The motion profile gives more than 180000 samples (9000 s at 20 samples a second), the "
+      L"most a run can "
       L"hold.";
   struct Case {
     const char* name;
@@ -483,7 +495,7 @@ TEST_F(ControllerTest, EnterEndsAtOnceAndTheDestructorStopsTheTasksBeforeReleasi
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_inputTask.m_state, THREAD_STATE_RUNNING);  // not stopped by Enter
-    EXPECT_EQ(dlg.m_controllerAddress, L"10.9.9.9");         // the boxes were read back
+    EXPECT_EQ(dlg.m_controllerAddress, L"10.9.9.9");           // the boxes were read back
     polls = joystick.polls;
   }
   EXPECT_GT(polls, 0);

@@ -23,8 +23,12 @@ std::deque<std::wstring> g_fileScript;
 std::vector<FileDialogCall> g_fileCalls;
 
 BOOL FileDialog(OPENFILENAMEW* ofn, bool open) {
-  FileDialogCall call{open, ofn->hwndOwner, ofn->Flags, ofn->lpstrDefExt ? ofn->lpstrDefExt : L"",
-                      ofn->lpstrFile ? ofn->lpstrFile : L"", L""};
+  FileDialogCall call{open,
+                      ofn->hwndOwner,
+                      ofn->Flags,
+                      ofn->lpstrDefExt ? ofn->lpstrDefExt : L"",
+                      ofn->lpstrFile ? ofn->lpstrFile : L"",
+                      L""};
   for (const wchar_t* p = ofn->lpstrFilter; p && *p; p += wcslen(p) + 1) {
     call.filter += p;
     call.filter += L'|';
@@ -49,7 +53,8 @@ BOOL WINAPI SaveFileW(OPENFILENAMEW* ofn) { return FileDialog(ofn, false); }
 
 FakeLinkFactory g_factory;  // hands out the queued links
 
-HRESULT WINAPI FakeCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+HRESULT WINAPI FakeCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                    LPVOID* object) {
   if (clsid == CLSID_VXCLinkFactory) return g_factory.QueryInterface(iid, object);
   return ::CoCreateInstance(clsid, outer, context, iid, object);
 }
@@ -99,8 +104,8 @@ void ClearSettings() { RegDeleteKeyW(HKEY_CURRENT_USER, SectionPath().c_str()); 
 
 void SetSettingString(const wchar_t* name, const std::wstring& value) {
   UniqueKey key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                      key.put(), nullptr) != ERROR_SUCCESS)
     return;
   RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  DWORD((value.size() + 1) * sizeof(wchar_t)));
@@ -108,17 +113,18 @@ void SetSettingString(const wchar_t* name, const std::wstring& value) {
 
 void SetSettingInt(const wchar_t* name, DWORD value) {
   UniqueKey key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                      key.put(), nullptr) != ERROR_SUCCESS)
     return;
-  RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                 sizeof value);
 }
 
 bool GetSettingString(const wchar_t* name, std::wstring* value) {
   wchar_t buffer[2048];
   DWORD size = sizeof buffer, type = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_SZ, &type, buffer, &size) !=
-      ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_SZ, &type, buffer,
+                   &size) != ERROR_SUCCESS)
     return false;
   *value = buffer;
   return true;
@@ -126,8 +132,8 @@ bool GetSettingString(const wchar_t* name, std::wstring* value) {
 
 bool GetSettingInt(const wchar_t* name, DWORD* value) {
   DWORD size = sizeof *value;
-  return RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_DWORD, nullptr, value, &size) ==
-         ERROR_SUCCESS;
+  return RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_DWORD, nullptr,
+                      value, &size) == ERROR_SUCCESS;
 }
 
 INT_PTR RunModal(CDialog& dialog, const std::function<void(HWND)>& body) {
@@ -141,7 +147,8 @@ INT_PTR RunModal(CDialog& dialog, const std::function<void(HWND)>& body) {
 }
 
 void Click(HWND dialog, int id) {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(dialog, id)));
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(Item(dialog, id)));
 }
 
 std::wstring Text(HWND dialog, int id) {
@@ -150,11 +157,19 @@ std::wstring Text(HWND dialog, int id) {
   return buffer;
 }
 
-bool Shown(HWND dialog, int id) { return (GetWindowLongW(Item(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+bool Shown(HWND dialog, int id) {
+  return (GetWindowLongW(Item(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(Item(dialog, id)) != FALSE; }
-void SetText(HWND dialog, int id, const std::wstring& text) { SetDlgItemTextW(dialog, id, text.c_str()); }
-int Selection(HWND dialog, int id) { return int(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0)); }
-void Select(HWND dialog, int id, int index) { SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0); }
+void SetText(HWND dialog, int id, const std::wstring& text) {
+  SetDlgItemTextW(dialog, id, text.c_str());
+}
+int Selection(HWND dialog, int id) {
+  return int(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+}
+void Select(HWND dialog, int id, int index) {
+  SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0);
+}
 
 void InstallFakeLinkServer() { g_coCreateInstance = FakeCoCreateInstance; }
 
@@ -192,7 +207,8 @@ std::wstring TestFolder(const wchar_t* prefix) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring folder = std::wstring(temp) + prefix + std::wstring(info->name(), info->name() + strlen(info->name()));
+  std::wstring folder =
+      std::wstring(temp) + prefix + std::wstring(info->name(), info->name() + strlen(info->name()));
   for (wchar_t& c : folder)
     if (c == L'/') c = L'_';
   CreateDirectoryW(folder.c_str(), nullptr);

@@ -65,7 +65,7 @@ INT_PTR RunModal(CDialog& dialog, const std::function<void(HWND)>& body);
 // A button click as the dialog gets it from the control.
 void Click(HWND dialog, int id);
 std::wstring Text(HWND dialog, int id);
-bool Shown(HWND dialog, int id);    // the control's own WS_VISIBLE style
+bool Shown(HWND dialog, int id);  // the control's own WS_VISIBLE style
 bool Enabled(HWND dialog, int id);
 void SetText(HWND dialog, int id, const std::wstring& text);
 int Selection(HWND dialog, int id);  // CB_GETCURSEL

@@ -89,7 +89,7 @@ struct SelectionCase {
   const char* name;
   int preferred;  // index into kGuids; -1: no preferred joystick configured
   std::vector<std::pair<int, HRESULT>> attached;  // guid index, CreateDevice result
-  int chosen;     // guid index of the opened device; -1: "Input device not found."
+  int chosen;                // guid index of the opened device; -1: "Input device not found."
   std::vector<int> created;  // CreateDevice calls, in order
 };
 

@@ -57,7 +57,8 @@ TEST(SampleFormat, FixedMatchesPrintfWithOneAndThreeDecimals) {
       {"NaN", std::numeric_limits<float>::quiet_NaN()},
   };
   for (int decimals : {1, 3}) {
-    for (const Case& c : cases) EXPECT_EQ(Fast(c.value, decimals), Printf(c.value, decimals)) << c.name;
+    for (const Case& c : cases)
+      EXPECT_EQ(Fast(c.value, decimals), Printf(c.value, decimals)) << c.name;
 
     // Every multiple of 1/16384 up to 64 (ties and near-ties at either decimal),
     // and random bit patterns over all magnitudes.
@@ -78,7 +79,8 @@ TEST(SampleFormat, FixedMatchesPrintfWithOneAndThreeDecimals) {
 // Ties at the first decimal go to the even digit, as the file has always written them.
 TEST(SampleFormat, OneDecimalTies) {
   const std::pair<float, const char*> cases[] = {
-      {0.25f, "0.2"}, {1.25f, "1.2"}, {-0.25f, "-0.2"}, {0.05f, "0.1"}, {2.45f, "2.5"}, {0.75f, "0.8"},
+      {0.25f, "0.2"}, {1.25f, "1.2"}, {-0.25f, "-0.2"},
+      {0.05f, "0.1"}, {2.45f, "2.5"}, {0.75f, "0.8"},
   };
   for (auto [value, text] : cases) EXPECT_EQ(FormatFixed1(value), text) << value;
 }

@@ -57,7 +57,6 @@ size_t CountOf(const std::vector<LinkCall>& calls, const std::string& method) {
   return n;
 }
 
-
 // A task wired to a fake link and a profile, as the dialog leaves it before Start.
 // Most tests call Tick from the test thread while the task's own thread stays
 // suspended: deterministic, one tick at a time.
@@ -167,8 +166,11 @@ TEST_F(RunProfileTaskTest, EachPointIsIndexCountPoseThenTwoInTheControllersFile)
     struct Expected {
       const char* method;
       LONG element, count;
-    } const order[] = {{"ReadFlag", 6, 0},  {"WriteInts", 138, 1}, {"WriteInts", 139, 1},
-                       {"WriteFloats", 0, 6}, {"WriteInts", 6, 1}};
+    } const order[] = {{"ReadFlag", 6, 0},
+                       {"WriteInts", 138, 1},
+                       {"WriteInts", 139, 1},
+                       {"WriteFloats", 0, 6},
+                       {"WriteInts", 6, 1}};
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(order[i].method, calls[i].method);

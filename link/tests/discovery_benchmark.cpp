@@ -30,8 +30,6 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,9 +89,10 @@ int main(int argc, char** argv) {
   std::printf(", %d of them queried in the first cycle", firstCycleQueries);
   if (!cycles.empty()) {
     double median = cycles[cycles.size() / 2];
-    std::printf("; browse cycle median %.0f ms, longest %.0f ms (%zu cycles), %.2f ms a query "
-                "beyond the 500 ms window",
-                median, cycles.back(), cycles.size(), (median - 500.0) / count);
+    std::printf(
+        "; browse cycle median %.0f ms, longest %.0f ms (%zu cycles), %.2f ms a query "
+        "beyond the 500 ms window",
+        median, cycles.back(), cycles.size(), (median - 500.0) / count);
   }
   std::printf("\n");
   DestroyWindow(window);

@@ -51,7 +51,9 @@ class ProbeWorker : public CThread {
     return true;
   }
 
-  bool WaitFinished(DWORD ms = 3000) { return WaitForSingleObject(m_finishedEvent, ms) == WAIT_OBJECT_0; }
+  bool WaitFinished(DWORD ms = 3000) {
+    return WaitForSingleObject(m_finishedEvent, ms) == WAIT_OBJECT_0;
+  }
 
   std::atomic<int> m_ticks{0}, m_lateTicks{0}, m_onStarts{0}, m_onStops{0};
   std::atomic<bool> m_fence{false}, m_inTick{false};
@@ -59,7 +61,6 @@ class ProbeWorker : public CThread {
   int m_endAfter = 0;  // Tick returns -1 on this run
   bool m_startResult = true;
 };
-
 
 bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
@@ -320,7 +321,8 @@ TEST(CThreadRace, NoTickAfterSuspendOrStopUnderLoad) {
   }
   owner.join();
 
-  EXPECT_EQ(0, late) << "ticks after Suspend, in " << cycles << " cycles of " << suspends << " suspensions";
+  EXPECT_EQ(0, late) << "ticks after Suspend, in " << cycles << " cycles of " << suspends
+                     << " suspensions";
   EXPECT_EQ(0, notTicking) << "a started worker did not tick";
   EXPECT_EQ(0, notFinished) << "a stopped worker did not finish";
   if (late == 0) {
@@ -336,8 +338,10 @@ TEST(CThreadLifecycle, DestroyingAWorkerWithoutAThreadDoesNotWait) {
     done = true;
   });
   bool returned = WaitFor([&] { return done.load(); }, 2000);
-  if (returned) destroyer.join();
-  else destroyer.detach();
+  if (returned)
+    destroyer.join();
+  else
+    destroyer.detach();
   EXPECT_TRUE(returned);
 }
 
@@ -424,8 +428,10 @@ TEST(ListenerRegistry, CountsRegistrationsPerWindow) {
     SCOPED_TRACE(c.name);
     ListenerRegistry registry;
     for (const Step& s : c.steps) {
-      if (s.add) registry.Add(s.window);
-      else registry.Remove(s.window);
+      if (s.add)
+        registry.Add(s.window);
+      else
+        registry.Remove(s.window);
     }
     EXPECT_EQ(c.expected, registry.m_windows);
     EXPECT_EQ(registry.Empty(), c.expected.empty());
@@ -438,9 +444,12 @@ TEST(ListenerRegistry, CountsRegistrationsPerWindow) {
 // Each live window gets an object of its own; the object for a window that is gone
 // goes back to the caller's drop.
 TEST(ListenerRegistry, PostsEachWindowItsOwnObjectAndDropsWhatCannotBePosted) {
-  HWND a = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  HWND b = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND a =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND b =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND gone =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   ASSERT_TRUE(a && b && gone);
   DestroyWindow(gone);
 

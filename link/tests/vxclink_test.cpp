@@ -44,6 +44,7 @@ struct ReadCase {
 };
 
 TEST(VXCLinkReadFloats, AcceptsOnlyOneDimensionalFloatArraysOfAtLeastCount) {
+  // clang-format off
   const ReadCase cases[] = {
       {"exactly 12 floats", [](VARIANT* v) { return FillArray(v, VT_ARRAY | VT_R4, VT_R4, {{12, 0}}); }, S_OK, 12},
       {"14 floats: first 12 copied",
@@ -81,6 +82,7 @@ TEST(VXCLinkReadFloats, AcceptsOnlyOneDimensionalFloatArraysOfAtLeastCount) {
        },
        HRESULT(0x80004004), 0},
   };
+  // clang-format on
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeLink fake;
@@ -238,7 +240,8 @@ TEST(VXCLinkHolder, HoldsOneReferenceForItsLifetime) {
 FakeLinkFactory* g_factory = nullptr;
 HRESULT g_factoryCreateResult = S_OK;
 
-HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                 LPVOID* object) {
   if (FAILED(g_factoryCreateResult)) {
     *object = nullptr;
     return g_factoryCreateResult;
@@ -253,12 +256,8 @@ HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
 // Swaps both seams for the test's duration.
 class CreateLinkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_factoryCreateResult = S_OK;
-  }
-  void TearDown() override {
-    g_factory = nullptr;
-  }
+  void SetUp() override { g_factoryCreateResult = S_OK; }
+  void TearDown() override { g_factory = nullptr; }
   BoxRecorder m_boxes;
   // The real CoCreateInstance unless a case puts its fake in; restored afterwards.
   ScopedSeam<CoCreateInstanceFn> m_create{g_coCreateInstance, g_coCreateInstance};
@@ -270,8 +269,14 @@ TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
     int32_t linkType;
     LONG passed;
   } const cases[] = {
-      {"VXC-A", LINK_TYPE_VXC_A, 3}, {"VXC-B", LINK_TYPE_VXC_B, 4}, {"1", 1, 1}, {"2", 2, 2},
-      {"0", 0, 0},                   {"5", 5, 0},                   {"7", 7, 0}, {"-1", -1, 0},
+      {"VXC-A", LINK_TYPE_VXC_A, 3},
+      {"VXC-B", LINK_TYPE_VXC_B, 4},
+      {"1", 1, 1},
+      {"2", 2, 2},
+      {"0", 0, 0},
+      {"5", 5, 0},
+      {"7", 7, 0},
+      {"-1", -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,7 +342,8 @@ const wchar_t kNotRegistered[] =
     "command line to register the COM object.";
 
 // A class identifier nobody registers.
-const CLSID kUnregistered = {0x3b1e6f0a, 0x91c2, 0x4d7e, {0x8a, 0x55, 0x0c, 0x2f, 0x61, 0xd4, 0x9e, 0x17}};
+const CLSID kUnregistered = {
+    0x3b1e6f0a, 0x91c2, 0x4d7e, {0x8a, 0x55, 0x0c, 0x2f, 0x61, 0xd4, 0x9e, 0x17}};
 
 // The one box shown: the warning `text`, without an owner, under the link's caption.
 void ExpectOnlyTheWarning(const wchar_t* text) {
@@ -349,7 +355,8 @@ void ExpectOnlyTheWarning(const wchar_t* text) {
   EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), boxes[0].type);
 }
 
-HRESULT WINAPI CreateUnregistered(REFCLSID, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+HRESULT WINAPI CreateUnregistered(REFCLSID, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                  LPVOID* object) {
   return CoCreateInstance(kUnregistered, outer, context, iid, object);
 }
 

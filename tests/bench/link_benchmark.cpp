@@ -18,7 +18,6 @@
 
 namespace {
 
-
 void PrintPercentiles(const char* what, std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   const size_t n = samples.size();
@@ -66,7 +65,8 @@ int wmain(int argc, wchar_t** argv) {
     WriteOneInt(raw, file, ELEM_SYNC, SYNC_NEW_POINT);
     ++points;
   }
-  std::printf("%-40s %.0f points/s\n", "points written back to back", points * 1000.0 / (NowMs() - start));
+  std::printf("%-40s %.0f points/s\n", "points written back to back",
+              points * 1000.0 / (NowMs() - start));
 
   // 3. The streaming task against an always-ready controller.
   MotionProfile profile;

@@ -25,8 +25,8 @@
 namespace {
 
 // Simulated controllers (see the test's registration in tests/e2e/CMakeLists.txt).
-const wchar_t kFastA[] = L"127.0.72.1";  // VXC-A, always ready
-const wchar_t kFastB[] = L"127.0.72.2";  // VXC-B, always ready
+const wchar_t kFastA[] = L"127.0.72.1";    // VXC-A, always ready
+const wchar_t kFastB[] = L"127.0.72.2";    // VXC-B, always ready
 const wchar_t kPacedB1[] = L"127.0.72.3";  // VXC-B, ready 150 ms after a point
 const wchar_t kPacedB2[] = L"127.0.72.4";
 const wchar_t kDoomed[] = L"127.0.73.1";  // VXC-B, always ready; killed by the test
@@ -64,7 +64,6 @@ std::vector<RecordedPoint> ReadRecord(const wchar_t* address) {
   }
   return points;
 }
-
 
 std::vector<ProfileSample> Samples(int count, float scale) {
   std::vector<ProfileSample> samples;
@@ -114,7 +113,8 @@ class RunProfileE2E : public ::testing::Test {
   std::vector<CVXCLink*> m_links;
 };
 
-void ExpectPoint(const RecordedPoint& p, int file, int index, const std::vector<ProfileSample>& samples) {
+void ExpectPoint(const RecordedPoint& p, int file, int index,
+                 const std::vector<ProfileSample>& samples) {
   EXPECT_EQ(p.file, file);
   EXPECT_EQ(p.index, index);
   EXPECT_EQ(p.count, static_cast<int>(samples.size()));
@@ -135,7 +135,8 @@ TEST_F(RunProfileE2E, StreamsEveryPointInOrderToTheModelsFile) {
   const Row rows[] = {
       {"VXC-B", LINK_TYPE_VXC_B, CONTROLLER_TYPE_VXC_B, kFastB, PLATFORM_FILE_VXC_B},
       {"VXC-A", LINK_TYPE_VXC_A, CONTROLLER_TYPE_VXC_A, kFastA, PLATFORM_FILE_VXC_A},
-      {"unknown type on a VXC-A", LINK_TYPE_VXC_A, CONTROLLER_TYPE_UNKNOWN, kFastA, PLATFORM_FILE_VXC_A},
+      {"unknown type on a VXC-A", LINK_TYPE_VXC_A, CONTROLLER_TYPE_UNKNOWN, kFastA,
+       PLATFORM_FILE_VXC_A},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -216,9 +217,14 @@ class CountingLink : public IVXCLink {
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* c) override { return m_inner->GetTypeInfoCount(c); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override { return m_inner->GetTypeInfo(i, l, t); }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l, DISPID* d) override {
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* c) override {
+    return m_inner->GetTypeInfoCount(c);
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override {
+    return m_inner->GetTypeInfo(i, l, t);
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l,
+                                          DISPID* d) override {
     return m_inner->GetIDsOfNames(r, n, c, l, d);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID d, REFIID r, LCID l, WORD w, DISPPARAMS* p, VARIANT* v,
@@ -227,11 +233,19 @@ class CountingLink : public IVXCLink {
   }
   HRESULT STDMETHODCALLTYPE Connect() override { return m_inner->Connect(); }
   HRESULT STDMETHODCALLTYPE Disconnect() override { return m_inner->Disconnect(); }
-  HRESULT STDMETHODCALLTYPE IsConnected(LONG r, VARIANT_BOOL* c) override { return m_inner->IsConnected(r, c); }
+  HRESULT STDMETHODCALLTYPE IsConnected(LONG r, VARIANT_BOOL* c) override {
+    return m_inner->IsConnected(r, c);
+  }
   HRESULT STDMETHODCALLTYPE GetAddress(BSTR* a) override { return m_inner->GetAddress(a); }
-  HRESULT STDMETHODCALLTYPE ReadInts(LONG f, LONG e, LONG c, VARIANT* v) override { return m_inner->ReadInts(f, e, c, v); }
-  HRESULT STDMETHODCALLTYPE ReadFloats(LONG f, LONG e, LONG c, VARIANT* v) override { return m_inner->ReadFloats(f, e, c, v); }
-  HRESULT STDMETHODCALLTYPE ReadInt(LONG f, LONG e, LONG* v) override { return m_inner->ReadInt(f, e, v); }
+  HRESULT STDMETHODCALLTYPE ReadInts(LONG f, LONG e, LONG c, VARIANT* v) override {
+    return m_inner->ReadInts(f, e, c, v);
+  }
+  HRESULT STDMETHODCALLTYPE ReadFloats(LONG f, LONG e, LONG c, VARIANT* v) override {
+    return m_inner->ReadFloats(f, e, c, v);
+  }
+  HRESULT STDMETHODCALLTYPE ReadInt(LONG f, LONG e, LONG* v) override {
+    return m_inner->ReadInt(f, e, v);
+  }
   HRESULT STDMETHODCALLTYPE ReadFlag(LONG f, LONG e, LONG r, VARIANT_BOOL* flag) override {
     const ULONGLONG start = GetTickCount64();
     HRESULT hr = m_inner->ReadFlag(f, e, r, flag);
@@ -240,9 +254,15 @@ class CountingLink : public IVXCLink {
     ++m_readFlags;
     return hr;
   }
-  HRESULT STDMETHODCALLTYPE WriteFlag(LONG f, LONG e, VARIANT_BOOL v) override { return m_inner->WriteFlag(f, e, v); }
-  HRESULT STDMETHODCALLTYPE WriteInts(LONG f, LONG e, LONG c, VARIANT v) override { return m_inner->WriteInts(f, e, c, v); }
-  HRESULT STDMETHODCALLTYPE WriteFloats(LONG f, LONG e, LONG c, VARIANT v) override { return m_inner->WriteFloats(f, e, c, v); }
+  HRESULT STDMETHODCALLTYPE WriteFlag(LONG f, LONG e, VARIANT_BOOL v) override {
+    return m_inner->WriteFlag(f, e, v);
+  }
+  HRESULT STDMETHODCALLTYPE WriteInts(LONG f, LONG e, LONG c, VARIANT v) override {
+    return m_inner->WriteInts(f, e, c, v);
+  }
+  HRESULT STDMETHODCALLTYPE WriteFloats(LONG f, LONG e, LONG c, VARIANT v) override {
+    return m_inner->WriteFloats(f, e, c, v);
+  }
 
  private:
   IVXCLink* m_inner;

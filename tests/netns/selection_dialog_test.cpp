@@ -171,7 +171,9 @@ void PressKey(ControllerSelDlg& d, WPARAM key) {
   PostMessageW(list, WM_KEYUP, key, 0xC0000001);
 }
 
-void ClickButton(ControllerSelDlg& d, int id) { PostMessageW(GetDlgItem(d.m_hWnd, id), BM_CLICK, 0, 0); }
+void ClickButton(ControllerSelDlg& d, int id) {
+  PostMessageW(GetDlgItem(d.m_hWnd, id), BM_CLICK, 0, 0);
+}
 
 // Pixels of a window's screen area (32 bits each).
 std::vector<uint32_t> Capture(HWND window, RECT* area) {

@@ -87,8 +87,8 @@ class FakeJoystick : public IDirectInputDevice8W {
   HRESULT STDMETHODCALLTYPE SetProperty(REFGUID property, LPCDIPROPHEADER header) override {
     if (&property != &DIPROP_RANGE) rangeGuidSeen = false;  // DIPROP_* are pseudo-GUID pointers
     const DIPROPRANGE* range = reinterpret_cast<const DIPROPRANGE*>(header);
-    properties.push_back({header->dwSize, header->dwHeaderSize, header->dwObj, header->dwHow, range->lMin,
-                          range->lMax});
+    properties.push_back({header->dwSize, header->dwHeaderSize, header->dwObj, header->dwHow,
+                          range->lMin, range->lMax});
     return header->dwObj == failPropertyObj ? DIERR_INVALIDPARAM : DI_OK;
   }
   HRESULT STDMETHODCALLTYPE Acquire() override {
@@ -181,7 +181,8 @@ class FakeJoystick : public IDirectInputDevice8W {
 
 class FakeJoyConfig : public IDirectInputJoyConfig8 {
  public:
-  bool hasPreferred = false;  // else GetConfig answers DIERR_NOMOREITEMS, as with no joystick set up
+  bool hasPreferred =
+      false;  // else GetConfig answers DIERR_NOMOREITEMS, as with no joystick set up
   GUID preferred = {};
   UINT configId = 99;
   DWORD configSize = 0, configFlags = 0;
@@ -248,7 +249,8 @@ class FakeDirectInput : public IDirectInput8W {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
   ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  HRESULT STDMETHODCALLTYPE CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device, LPUNKNOWN) override {
+  HRESULT STDMETHODCALLTYPE CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,
+                                         LPUNKNOWN) override {
     created.push_back(instance);
     *device = nullptr;
     for (const FakeAttachedDevice& d : attached) {
@@ -260,8 +262,8 @@ class FakeDirectInput : public IDirectInput8W {
     }
     return DIERR_DEVICENOTREG;
   }
-  HRESULT STDMETHODCALLTYPE EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback, LPVOID context,
-                                        DWORD flags) override {
+  HRESULT STDMETHODCALLTYPE EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback,
+                                        LPVOID context, DWORD flags) override {
     enumerated = true;
     enumClass = deviceClass;
     enumFlags = flags;
@@ -279,8 +281,10 @@ class FakeDirectInput : public IDirectInput8W {
   FAKE_NOTIMPL(RunControlPanel(HWND, DWORD))
   FAKE_NOTIMPL(Initialize(HINSTANCE, DWORD))
   FAKE_NOTIMPL(FindDevice(REFGUID, LPCWSTR, LPGUID))
-  FAKE_NOTIMPL(EnumDevicesBySemantics(LPCWSTR, LPDIACTIONFORMATW, LPDIENUMDEVICESBYSEMANTICSCBW, LPVOID, DWORD))
-  FAKE_NOTIMPL(ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSW, DWORD, LPVOID))
+  FAKE_NOTIMPL(EnumDevicesBySemantics(LPCWSTR, LPDIACTIONFORMATW, LPDIENUMDEVICESBYSEMANTICSCBW,
+                                      LPVOID, DWORD))
+  FAKE_NOTIMPL(ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSW, DWORD,
+                                LPVOID))
 };
 
 // g_directInput8Create for the tests: hands out g_fakeDirectInput (or fails).
@@ -288,7 +292,8 @@ inline FakeDirectInput* g_fakeDirectInput = nullptr;
 inline HRESULT g_fakeCreateResult = DI_OK;
 inline DWORD g_fakeCreateVersion = 0;
 inline bool g_fakeCreateAskedW = false;
-inline HRESULT WINAPI FakeDirectInput8Create(HINSTANCE, DWORD version, REFIID iid, LPVOID* object, LPUNKNOWN) {
+inline HRESULT WINAPI FakeDirectInput8Create(HINSTANCE, DWORD version, REFIID iid, LPVOID* object,
+                                             LPUNKNOWN) {
   g_fakeCreateVersion = version;
   g_fakeCreateAskedW = IsEqualIID(iid, IID_IDirectInput8W);
   if (FAILED(g_fakeCreateResult)) return g_fakeCreateResult;

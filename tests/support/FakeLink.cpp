@@ -141,7 +141,8 @@ void FakeLink::Record(const char* method, LONG file, LONG element, LONG count) {
   m_calls.push_back(LinkCall{method, file, element, count});
 }
 
-HRESULT FakeLink::RecordWrite(const char* method, LONG file, LONG element, LONG count, const VARIANT& values) {
+HRESULT FakeLink::RecordWrite(const char* method, LONG file, LONG element, LONG count,
+                              const VARIANT& values) {
   ++callsInProgress;
   LinkCall call{method, file, element, count};
   call.type = values.vt;
@@ -169,8 +170,8 @@ HRESULT FakeLink::RecordWrite(const char* method, LONG file, LONG element, LONG 
   HRESULT hr;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (values.vt == (VT_ARRAY | VT_I4) && !call.ints.empty() && call.ints[0] == 2 && element == 6 &&
-        m_pointsLeft > 0)
+    if (values.vt == (VT_ARRAY | VT_I4) && !call.ints.empty() && call.ints[0] == 2 &&
+        element == 6 && m_pointsLeft > 0)
       --m_pointsLeft;
     m_calls.push_back(call);
     hr = m_writeResult;

@@ -15,7 +15,8 @@
 #include <vector>
 
 struct LinkCall {
-  LinkCall(std::string m = "", LONG f = 0, LONG e = 0, LONG c = 0) : method(m), file(f), element(e), count(c) {}
+  LinkCall(std::string m = "", LONG f = 0, LONG e = 0, LONG c = 0)
+      : method(m), file(f), element(e), count(c) {}
   std::string method;  // "Connect", "IsConnected", "ReadFlag", "WriteInts", "WriteFloats", ...
   LONG file;
   LONG element;
@@ -35,7 +36,9 @@ class WithoutDispatch : public Interface {
  public:
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                    UINT*) override {
     return E_NOTIMPL;
@@ -67,7 +70,7 @@ class FakeLink : public WithoutDispatch<IVXCLink> {
   int CallsOf(const std::string& method);
   void ClearCalls();
   LONG RefCount() { return m_refs; }
-  std::atomic<bool> connected{false};     // by Connect (on success) and Disconnect
+  std::atomic<bool> connected{false};   // by Connect (on success) and Disconnect
   std::atomic<int> callsInProgress{0};  // ReadFlag and the writes, while inside
 
   // IUnknown
@@ -81,16 +84,20 @@ class FakeLink : public WithoutDispatch<IVXCLink> {
   HRESULT STDMETHODCALLTYPE IsConnected(LONG reserved, VARIANT_BOOL* connected) override;
   HRESULT STDMETHODCALLTYPE GetAddress(BSTR*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE ReadInts(LONG, LONG, LONG, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReadFloats(LONG file, LONG element, LONG count, VARIANT* values) override;
+  HRESULT STDMETHODCALLTYPE ReadFloats(LONG file, LONG element, LONG count,
+                                       VARIANT* values) override;
   HRESULT STDMETHODCALLTYPE ReadInt(LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReadFlag(LONG file, LONG element, LONG reserved, VARIANT_BOOL* flag) override;
+  HRESULT STDMETHODCALLTYPE ReadFlag(LONG file, LONG element, LONG reserved,
+                                     VARIANT_BOOL* flag) override;
   HRESULT STDMETHODCALLTYPE WriteFlag(LONG, LONG, VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE WriteInts(LONG file, LONG element, LONG count, VARIANT values) override;
-  HRESULT STDMETHODCALLTYPE WriteFloats(LONG file, LONG element, LONG count, VARIANT values) override;
+  HRESULT STDMETHODCALLTYPE WriteFloats(LONG file, LONG element, LONG count,
+                                        VARIANT values) override;
 
  private:
   void Record(const char* method, LONG file, LONG element, LONG count);
-  HRESULT RecordWrite(const char* method, LONG file, LONG element, LONG count, const VARIANT& values);
+  HRESULT RecordWrite(const char* method, LONG file, LONG element, LONG count,
+                      const VARIANT& values);
 
   std::mutex m_mutex;  // guards what follows
   bool m_ready = true;

@@ -27,13 +27,15 @@ std::string SimControl(const std::string& command) {
   const UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!s) return "";
   DWORD timeoutMs = 5000;
-  setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs), sizeof timeoutMs);
+  setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
+             sizeof timeoutMs);
   std::string reply;
   if (connect(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
     const std::string line = command + "\n";
     send(s.get(), line.data(), static_cast<int>(line.size()), 0);
     char buffer[4096];
-    for (int n; reply.find('\n') == std::string::npos && (n = recv(s.get(), buffer, sizeof buffer, 0)) > 0;)
+    for (int n; reply.find('\n') == std::string::npos &&
+                (n = recv(s.get(), buffer, sizeof buffer, 0)) > 0;)
       reply.append(buffer, n);
   }
   if (reply.find('\n') != std::string::npos) reply.resize(reply.find('\n'));

@@ -15,7 +15,8 @@
 // Milliseconds of a steady clock, from an arbitrary start.
 inline double NowMs() {
   using Ms = std::chrono::duration<double, std::milli>;
-  return std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // Asks `done` every pollMs until it holds or timeoutMs have passed; asks once more at
