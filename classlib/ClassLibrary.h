@@ -19,9 +19,10 @@
 //    (resource type 240 under the dialog's id, as the resource editor writes it) and
 //    then runs UpdateData(FALSE). Templates may name the styled button class
 //    "MFCButton"; it is registered before the first dialog (a plain push button).
-//  - Message boxes go through AfxShowMessageBox, a replaceable function pointer, so a
-//    test can record texts instead of blocking on a box. A box without a caption gets
-//    the application name (the program file's name without a CWinApp).
+//  - Message boxes go through the message-box seam (g_messageBox, PlatformSeams.h), so
+//    a test can record texts instead of blocking on a box; the file dialogs go through
+//    g_getOpenFileName and g_getSaveFileName. A box without a caption gets the
+//    application name (the program file's name without a CWinApp).
 //  - Users get -Werror=conditionally-supported: a CString passed to Format's "..."
 //    does not compile (pass s.GetString()).
 //  - A program with a CWinApp gets its entry point (wWinMain) from this library; it
@@ -32,6 +33,9 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+
+#include "PlatformSeams.h"
+#include "WinHandles.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -81,8 +85,14 @@ class CString {
   CString(wchar_t ch, int repeat = 1) : m_text(repeat > 0 ? repeat : 0, ch) {}
   CString& operator=(const CString&) = default;
   CString& operator=(CString&&) = default;
-  CString& operator=(LPCWSTR text) { m_text = text ? text : L""; return *this; }
-  CString& operator=(wchar_t ch) { m_text.assign(1, ch); return *this; }
+  CString& operator=(LPCWSTR text) {
+    m_text = text ? text : L"";
+    return *this;
+  }
+  CString& operator=(wchar_t ch) {
+    m_text.assign(1, ch);
+    return *this;
+  }
 
   operator LPCWSTR() const { return m_text.c_str(); }
   LPCWSTR GetString() const { return m_text.c_str(); }
@@ -100,9 +110,18 @@ class CString {
   int Compare(LPCWSTR other) const;        // ordinal
   int CompareNoCase(LPCWSTR other) const;  // as _wcsicmp
 
-  CString& operator+=(const CString& text) { m_text += text.m_text; return *this; }
-  CString& operator+=(LPCWSTR text) { if (text) m_text += text; return *this; }
-  CString& operator+=(wchar_t ch) { m_text += ch; return *this; }
+  CString& operator+=(const CString& text) {
+    m_text += text.m_text;
+    return *this;
+  }
+  CString& operator+=(LPCWSTR text) {
+    if (text) m_text += text;
+    return *this;
+  }
+  CString& operator+=(wchar_t ch) {
+    m_text += ch;
+    return *this;
+  }
 
   // Direct access to the characters, as the class library offers it.
   LPWSTR GetBuffer(int minLength);  // at least minLength characters (+ terminator)
@@ -149,7 +168,12 @@ class CStringA {
 class CRect : public RECT {
  public:
   CRect() { left = top = right = bottom = 0; }
-  CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  CRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   operator LPRECT() { return this; }
@@ -168,18 +192,15 @@ struct CRuntimeClass {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                 \
- public:                                            \
-  static const CRuntimeClass class##class_name;     \
+#define DECLARE_DYNAMIC(class_name)             \
+ public:                                        \
+  static const CRuntimeClass class##class_name; \
   const CRuntimeClass* GetRuntimeClass() const override;
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                        \
-  const CRuntimeClass class_name::class##class_name = {                       \
-      #class_name, static_cast<int>(sizeof(class_name)),                      \
-      RUNTIME_CLASS(base_class_name)};                                        \
-  const CRuntimeClass* class_name::GetRuntimeClass() const {                  \
-    return RUNTIME_CLASS(class_name);                                         \
-  }
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                    \
+  const CRuntimeClass class_name::class##class_name = {                                   \
+      #class_name, static_cast<int>(sizeof(class_name)), RUNTIME_CLASS(base_class_name)}; \
+  const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 class CObject {
  public:
@@ -202,8 +223,7 @@ class CObject {
 // message's arguments. The macros below expand inside BEGIN_MESSAGE_MAP, where
 // ThisClass names the class whose map it is.
 
-typedef bool (*AFX_PMSG_CALL)(CCmdTarget* target, WPARAM wParam, LPARAM lParam,
-                              LRESULT* result);
+typedef bool (*AFX_PMSG_CALL)(CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 struct AFX_MSGMAP_ENTRY {
   UINT nMessage;  // window message; 0 ends the map
@@ -218,34 +238,36 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                        \
- protected:                                          \
-  static const AFX_MSGMAP* GetThisMessageMap();      \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                         \
-  const AFX_MSGMAP* theClass::GetMessageMap() const {                  \
-    return GetThisMessageMap();                                        \
-  }                                                                    \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                    \
-    typedef theClass ThisClass;                                        \
-    typedef baseClass TheBaseClass;                                    \
-    static_assert(sizeof(ThisClass) > 0, "");                          \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    typedef theClass ThisClass;                                                     \
+    typedef baseClass TheBaseClass;                                                 \
+    static_assert(sizeof(ThisClass) > 0, "");                                       \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                        \
-      {0, 0, 0, 0, nullptr}};                                                    \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap,      \
-                                          &_messageEntries[0]};                  \
-    return &messageMap;                                                          \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr }                                                                       \
+  }                                                                                             \
+  ;                                                                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                                           \
   }
 
 // The generated caller: T is the map's class, BODY uses t, wParam, lParam, result.
-#define AFX_MSG_CALL_(BODY)                                                         \
-  [](CCmdTarget* target_, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool {  \
-    ThisClass* t = static_cast<ThisClass*>(target_);                                \
-    (void)t; (void)wParam; (void)lParam; (void)result;                              \
-    BODY;                                                                           \
-    return true;                                                                    \
+#define AFX_MSG_CALL_(BODY)                                                        \
+  [](CCmdTarget* target_, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool { \
+    ThisClass* t = static_cast<ThisClass*>(target_);                               \
+    (void)t;                                                                       \
+    (void)wParam;                                                                  \
+    (void)lParam;                                                                  \
+    (void)result;                                                                  \
+    BODY;                                                                          \
+    return true;                                                                   \
   }
 
 // Commands and control notifications (WM_COMMAND). Handlers: void (), or void (UINT id)
@@ -255,16 +277,16 @@ struct AFX_MSGMAP {
 #define ON_CONTROL(code, id, memberFxn) \
   {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AFX_MSG_CALL_((t->*(memberFxn))())},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                  \
-  {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast),                    \
+#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast),   \
    AFX_MSG_CALL_((t->*(memberFxn))((UINT)LOWORD(wParam)))},
-#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)            \
-  {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast),         \
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)    \
+  {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast), \
    AFX_MSG_CALL_((t->*(memberFxn))((UINT)LOWORD(wParam)))},
 
 // Notifications (WM_NOTIFY). Handler: void (NMHDR* header, LRESULT* result).
-#define ON_NOTIFY(code, id, memberFxn)                                 \
-  {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id),                    \
+#define ON_NOTIFY(code, id, memberFxn)              \
+  {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), \
    AFX_MSG_CALL_((t->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), result))},
 
 // Any message. Handler: LRESULT (WPARAM, LPARAM).
@@ -292,10 +314,7 @@ class CCmdTarget : public CObject {
 };
 
 // ---------------------------------------------------------------------------------
-// Message boxes. The hook shows every box of the layer; tests replace it.
-
-typedef int (*AFX_MESSAGEBOX_HOOK)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-extern AFX_MESSAGEBOX_HOOK AfxShowMessageBox;  // ::MessageBoxW by default
+// Message boxes, shown through g_messageBox.
 
 // Owner: the main window's last active pop-up; caption: the application name.
 int AfxMessageBox(LPCWSTR text, UINT type = MB_OK, UINT helpId = 0);
@@ -606,14 +625,14 @@ class CWinApp : public CCmdTarget {
   DECLARE_MESSAGE_MAP()
 
  private:
-  HKEY OpenSectionKey(LPCWSTR section, bool create);
+  UniqueKey OpenSectionKey(LPCWSTR section, bool create);
   CString m_appName, m_exeName, m_registryKey, m_profileName;
   int m_quitCode = 0;  // wParam of the WM_QUIT that ended Run
 };
 
-CWinApp* AfxGetApp();         // null without an application object
-CWnd* AfxGetMainWnd();        // the application's m_pMainWnd, or null
-LPCWSTR AfxGetAppName();      // the application name, or the program file's name
+CWinApp* AfxGetApp();     // null without an application object
+CWnd* AfxGetMainWnd();    // the application's m_pMainWnd, or null
+LPCWSTR AfxGetAppName();  // the application name, or the program file's name
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE instance);

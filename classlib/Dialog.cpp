@@ -120,8 +120,8 @@ DWORD ReadDword(const BYTE* p) {
 }  // namespace
 
 BOOL AfxExecuteDlgInit(HWND dialog, HINSTANCE instance, UINT templateId) {
-  HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(templateId),
-                                 MAKEINTRESOURCEW(kDlgInitType));
+  HRSRC resource =
+      FindResourceW(instance, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(kDlgInitType));
   if (!resource) return TRUE;  // nothing to do
   HGLOBAL loaded = LoadResource(instance, resource);
   const BYTE* data = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);

@@ -28,7 +28,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR defExt, LPCWSTR fileName, 
 
 INT_PTR CFileDialog::DoModal() {
   m_ofn.hwndOwner = GetSafeOwner_(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
-  BOOL chosen = m_bOpenFileDialog ? GetOpenFileNameW(&m_ofn) : GetSaveFileNameW(&m_ofn);
+  BOOL chosen = m_bOpenFileDialog ? g_getOpenFileName(&m_ofn) : g_getSaveFileName(&m_ofn);
   return chosen ? IDOK : IDCANCEL;
 }
 

@@ -78,45 +78,44 @@ void CWinApp::SetRegistryKey(LPCWSTR registryKey) {
   m_pszProfileName = m_profileName;
 }
 
-HKEY CWinApp::OpenSectionKey(LPCWSTR section, bool create) {
-  if (!m_pszRegistryKey || !section) return nullptr;
+UniqueKey CWinApp::OpenSectionKey(LPCWSTR section, bool create) {
+  if (!m_pszRegistryKey || !section) return UniqueKey();
   CString path = CString(L"Software\\") + m_registryKey + L"\\" + m_profileName + L"\\" + section;
   HKEY key = nullptr;
   LONG status = create ? RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0,
                                          KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
                        : RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key);
-  return status == ERROR_SUCCESS ? key : nullptr;
+  return UniqueKey(status == ERROR_SUCCESS ? key : nullptr);
 }
 
 CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
   CString value(defaultValue);
-  HKEY key = OpenSectionKey(section, false);
+  const UniqueKey key = OpenSectionKey(section, false);
   if (!key) return value;
   DWORD type = 0, bytes = 0;
-  if (RegQueryValueExW(key, entry, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
+  if (RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
       type == REG_SZ) {
     CString stored;
     int chars = static_cast<int>(bytes / sizeof(wchar_t));
-    if (RegQueryValueExW(key, entry, nullptr, &type,
-                         reinterpret_cast<BYTE*>(stored.GetBuffer(chars)), &bytes) == ERROR_SUCCESS) {
+    if (RegQueryValueExW(key.get(), entry, nullptr, &type,
+                         reinterpret_cast<BYTE*>(stored.GetBuffer(chars)),
+                         &bytes) == ERROR_SUCCESS) {
       stored.ReleaseBuffer();  // up to the first NUL; a stored terminator is optional
       value = stored;
     }
   }
-  RegCloseKey(key);
   return value;
 }
 
 UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue) {
   UINT value = static_cast<UINT>(defaultValue);
-  HKEY key = OpenSectionKey(section, false);
+  const UniqueKey key = OpenSectionKey(section, false);
   if (!key) return value;
   DWORD type = 0, stored = 0, bytes = sizeof(stored);
-  if (RegQueryValueExW(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &bytes) ==
-          ERROR_SUCCESS &&
+  if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(&stored),
+                       &bytes) == ERROR_SUCCESS &&
       type == REG_DWORD && bytes == sizeof(stored))
     value = stored;
-  RegCloseKey(key);
   return value;
 }
 
@@ -128,27 +127,26 @@ BOOL CWinApp::WriteProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR value) 
     LONG status = RegDeleteKeyW(HKEY_CURRENT_USER, path);
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
   }
-  HKEY key = OpenSectionKey(section, true);
+  const UniqueKey key = OpenSectionKey(section, true);
   if (!key) return FALSE;
   LONG status;
   if (!value) {
-    status = RegDeleteValueW(key, entry);
+    status = RegDeleteValueW(key.get(), entry);
     if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
   } else {
     DWORD bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t));
-    status = RegSetValueExW(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
+    status =
+        RegSetValueExW(key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes);
   }
-  RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }
 
 BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
-  HKEY key = OpenSectionKey(section, true);
+  const UniqueKey key = OpenSectionKey(section, true);
   if (!key) return FALSE;
   DWORD stored = static_cast<DWORD>(value);
-  LONG status = RegSetValueExW(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored),
-                               sizeof(stored));
-  RegCloseKey(key);
+  LONG status = RegSetValueExW(key.get(), entry, 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&stored), sizeof(stored));
   return status == ERROR_SUCCESS;
 }
 

@@ -11,8 +11,7 @@
 // ---------------------------------------------------------------------------------
 // Run-time classes
 
-const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)),
-                                             nullptr};
+const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
@@ -58,8 +57,7 @@ bool EntryMatches(const AFX_MSGMAP_ENTRY& entry, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
-bool CCmdTarget::DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam,
-                                    LRESULT* result) {
+bool CCmdTarget::DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   for (const AFX_MSGMAP* map = GetMessageMap(); map;
        map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn; ++entry) {
@@ -275,10 +273,8 @@ HWND CWnd::GetSafeOwner_(HWND parent) {
 // ---------------------------------------------------------------------------------
 // Message boxes and painting
 
-AFX_MESSAGEBOX_HOOK AfxShowMessageBox = &::MessageBoxW;
-
 int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
-  return AfxShowMessageBox(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
+  return g_messageBox(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
 }
 
 int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId) {
@@ -286,18 +282,13 @@ int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId) {
   if ((type & MB_ICONMASK) == 0) {
     switch (type & MB_TYPEMASK) {
       case MB_OK:
-      case MB_OKCANCEL:
-        type |= MB_ICONEXCLAMATION;
-        break;
+      case MB_OKCANCEL: type |= MB_ICONEXCLAMATION; break;
       case MB_YESNO:
-      case MB_YESNOCANCEL:
-        type |= MB_ICONQUESTION;
-        break;
-      default:
-        break;
+      case MB_YESNOCANCEL: type |= MB_ICONQUESTION; break;
+      default: break;
     }
   }
-  return AfxShowMessageBox(CWnd::GetSafeOwner_(nullptr), text, AfxGetAppName(), type);
+  return g_messageBox(CWnd::GetSafeOwner_(nullptr), text, AfxGetAppName(), type);
 }
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }

@@ -1,9 +1,10 @@
 // DirectInputTask and the DirectInput set-up: see DirectInputTask.h.
 #include "DirectInputTask.h"
 
-#include "ProgramName.h"
+#include "PlatformSeams.h"
 
 #include "VXCLink.h"
+#include "WinHandles.h"
 
 #include <chrono>
 #include <string>
@@ -11,9 +12,6 @@
 IDirectInput8W* g_directInput = nullptr;
 IDirectInputDevice8W* g_joystick = nullptr;
 JoystickPose g_joystickPose;
-
-DirectInputMessageBoxFn g_directInputMessageBox = MessageBoxW;
-DirectInput8CreateFn g_directInput8Create = DirectInput8Create;
 
 void ReleaseDirectInput() {
   if (g_joystick) {
@@ -36,16 +34,19 @@ HRESULT InitDirectInput(HWND window) {
   DIJOYCONFIG preferred = {};
   preferred.dwSize = sizeof(preferred);
   JoystickEnumContext context = {&preferred, false};
-  IDirectInputJoyConfig8* joyConfig = nullptr;
-  hr = g_directInput->QueryInterface(IID_IDirectInputJoyConfig8, reinterpret_cast<void**>(&joyConfig));
-  if (FAILED(hr)) return hr;
-  if (SUCCEEDED(joyConfig->GetConfig(0, &preferred, DIJC_GUIDINSTANCE))) context.preferredJoyConfigValid = true;
-  joyConfig->Release();
+  {
+    ComPtr<IDirectInputJoyConfig8> joyConfig;
+    hr = g_directInput->QueryInterface(IID_IDirectInputJoyConfig8, joyConfig.put_void());
+    if (FAILED(hr)) return hr;
+    if (SUCCEEDED(joyConfig->GetConfig(0, &preferred, DIJC_GUIDINSTANCE)))
+      context.preferredJoyConfigValid = true;
+  }
 
-  hr = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, JoystickEnumProc, &context, DIEDFL_ATTACHEDONLY);
+  hr = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, JoystickEnumProc, &context,
+                                  DIEDFL_ATTACHEDONLY);
   if (FAILED(hr)) return hr;
   if (!g_joystick) {
-    g_directInputMessageBox(nullptr, L"Input device not found.", L"", MB_ICONERROR);
+    g_messageBox(nullptr, L"Input device not found.", L"", MB_ICONERROR);
     return E_FAIL;
   }
 
@@ -85,18 +86,9 @@ BOOL CALLBACK AxisRangeEnumProc(const DIDEVICEOBJECTINSTANCEW* object, void* /*c
   return DIENUM_CONTINUE;
 }
 
-DirectInputTask::DirectInputTask() {
-  m_periodMs = 5;
-  InitializeCriticalSection(&m_listenerLock);
-  if (!Create())
-    g_directInputMessageBox(nullptr, L"DirectInputTask() - Create() failed.", ProgramName().c_str(), MB_OK);
-}
+DirectInputTask::DirectInputTask() { CreateOrReport(L"DirectInputTask() - Create() failed."); }
 
-DirectInputTask::~DirectInputTask() {
-  RequestStopForDestruction();
-  WaitUntilFinished();
-  DeleteCriticalSection(&m_listenerLock);
-}
+DirectInputTask::~DirectInputTask() { StopForDestruction(); }
 
 int32_t DirectInputTask::Tick() {
   CCVNCriticalSection work(&m_workLock);
@@ -140,18 +132,10 @@ int32_t DirectInputTask::Tick() {
 }
 
 void DirectInputTask::Reacquire() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACQUIRE_MAX_MS);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(REACQUIRE_MAX_MS);
   for (int attempt = 0; attempt < REACQUIRE_MAX_ATTEMPTS; ++attempt) {
     if (m_joystick->Acquire() != DIERR_INPUTLOST) return;
     if (std::chrono::steady_clock::now() >= deadline) return;
   }
-}
-
-void DirectInputTask::AddListener(HWND window) {
-  ListenerMapAdd(m_listeners, m_listenerLock, window);
-  SetEvent(m_wakeEvent);
-}
-
-void DirectInputTask::RemoveListener(HWND window) {
-  ListenerMapRemove(m_listeners, m_listenerLock, window);
 }

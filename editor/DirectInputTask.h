@@ -49,7 +49,7 @@ void ReleaseDirectInput();
 BOOL CALLBACK JoystickEnumProc(const DIDEVICEINSTANCEW* instance, void* context);
 BOOL CALLBACK AxisRangeEnumProc(const DIDEVICEOBJECTINSTANCEW* object, void* context);
 
-class DirectInputTask : public CThread {
+class DirectInputTask : public CTaskThread {
  public:
   DirectInputTask();
   ~DirectInputTask() override;
@@ -57,11 +57,7 @@ class DirectInputTask : public CThread {
   // 0, or the failing HRESULT of the state read.
   int32_t Tick() override;
 
-  virtual void AddListener(HWND window);
-  virtual void RemoveListener(HWND window);
-
-  CRITICAL_SECTION m_listenerLock;
-  ListenerMap m_listeners;  // nothing in the editor registers
+  // m_listeners (CTaskThread): nothing in the editor registers.
   CVXCLink* m_link = nullptr;  // the dialog's link, not owned
   ControllerType m_controllerType = CONTROLLER_TYPE_UNKNOWN;
   IDirectInputDevice8W* m_joystick = nullptr;  // g_joystick, not owned
@@ -75,11 +71,3 @@ class DirectInputTask : public CThread {
 // held meanwhile, so this bounds how long a Suspend can wait for the tick.
 constexpr int REACQUIRE_MAX_ATTEMPTS = 50;
 constexpr int REACQUIRE_MAX_MS = 20;
-
-// Seams for the tests. Both default to the platform functions (MessageBoxW,
-// DirectInput8Create).
-using DirectInputMessageBoxFn = int(WINAPI*)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-extern DirectInputMessageBoxFn g_directInputMessageBox;
-using DirectInput8CreateFn = HRESULT(WINAPI*)(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* object,
-                                              LPUNKNOWN outer);
-extern DirectInput8CreateFn g_directInput8Create;

@@ -2,20 +2,15 @@
 // The trajectory and the sample export live in Trajectory.cpp.
 #include "MotionProfile.h"
 
-#include <climits>
+#include "NumberText.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
 // White space as the C locale's "%s" conversion knows it.
 bool IsTokenBlank(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // Reads the next run of non-blank characters into token, as "%s" does, but keeps at
@@ -36,42 +31,6 @@ void ReadToken(FILE* file, char (&token)[PROFILE_TOKEN_SIZE]) {
   token[length] = '\0';
 }
 
-// Decimal integer conversion: optional sign and digits, 0 when nothing fits,
-// saturated at the limits of 32 bits.
-int32_t TokenToInt(const char* token) {
-  long long value = std::strtoll(token, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
-// Decimal floating-point conversion of the longest prefix shaped like
-// [sign] digits [. digits] [e [sign] digits]; 0 when no digit leads. Only decimal
-// text counts (no "inf", "nan" or hexadecimal), the same in every build.
-float TokenToFloat(const char* token) {
-  char number[PROFILE_TOKEN_SIZE];
-  size_t n = 0;
-  const char* p = token;
-  if (*p == '+' || *p == '-') number[n++] = *p++;
-  size_t digits = 0;
-  for (; IsDigit(*p); ++digits) number[n++] = *p++;
-  if (*p == '.') {
-    number[n++] = *p++;
-    for (; IsDigit(*p); ++digits) number[n++] = *p++;
-  }
-  if (digits == 0) return 0.0f;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    if (IsDigit(*q)) {
-      while (p != q) number[n++] = *p++;
-      while (IsDigit(*p)) number[n++] = *p++;
-    }
-  }
-  number[n] = '\0';
-  return static_cast<float>(std::strtod(number, nullptr));
-}
-
 // A code that cannot stand as a token of its own: white space, control characters
 // (also the text-mode end-of-file mark) and DEL.
 InterpCode WritableCode(InterpCode code) {
@@ -83,15 +42,11 @@ InterpCode WritableCode(InterpCode code) {
 
 MotionProfile::MotionProfile() = default;
 
-MotionProfile::MotionProfile(const char* path) {
-  ReadProfileFile(path);
-}
+MotionProfile::MotionProfile(const char* path) { ReadProfileFile(path); }
 
 MotionProfile::~MotionProfile() = default;
 
-std::wstring MotionProfile::GetPath() const {
-  return m_path;
-}
+std::wstring MotionProfile::GetPath() const { return m_path; }
 
 int32_t MotionProfile::InsertStep(int32_t position) {
   // A position past the end appends, like a negative one.
@@ -121,16 +76,16 @@ void MotionProfile::ReadProfileFile(const char* path) {
   while (!std::feof(file) && m_steps.size() < static_cast<size_t>(MAX_PROFILE_STEPS)) {
     ProfileStep step;
     ReadToken(file, token);
-    step.index = TokenToInt(token);
+    step.index = ParseInteger(token);
     ReadToken(file, token);
-    step.time = TokenToFloat(token);
+    step.time = ParseDecimal(token);
 
     float* targets[6] = {&step.x, &step.y, &step.z, &step.yaw, &step.pitch, &step.roll};
     InterpCode* codes[6] = {&step.xInterp,   &step.yInterp,     &step.zInterp,
                             &step.yawInterp, &step.pitchInterp, &step.rollInterp};
     for (int axis = 0; axis < 6; ++axis) {
       ReadToken(file, token);
-      *targets[axis] = TokenToFloat(token);
+      *targets[axis] = ParseDecimal(token);
       ReadToken(file, token);
       *codes[axis] = token[0];
     }
@@ -150,14 +105,22 @@ bool MotionProfile::WriteProfileFile(const char* path) {
 
   for (size_t i = 0; i < m_steps.size(); ++i) {
     const ProfileStep& s = m_steps[i];
-    std::fprintf(file, "%u %0.1f ", static_cast<unsigned>(i), static_cast<double>(s.time));
+    char line[16 + 14 * FIXED_TEXT_MAX];
+    char* out = AppendUnsigned(line, static_cast<uint32_t>(i));
+    *out++ = ' ';
+    out = AppendFixed1(out, s.time);
+    *out++ = ' ';
     const float targets[6] = {s.x, s.y, s.z, s.yaw, s.pitch, s.roll};
     const InterpCode codes[6] = {s.xInterp,   s.yInterp,     s.zInterp,
                                  s.yawInterp, s.pitchInterp, s.rollInterp};
-    for (int axis = 0; axis < 6; ++axis)
-      std::fprintf(file, "%0.1f %c ", static_cast<double>(targets[axis]),
-                   static_cast<unsigned char>(WritableCode(codes[axis])));
-    std::fputc('\n', file);
+    for (int axis = 0; axis < 6; ++axis) {
+      out = AppendFixed1(out, targets[axis]);
+      *out++ = ' ';
+      *out++ = WritableCode(codes[axis]);
+      *out++ = ' ';
+    }
+    *out++ = '\n';
+    std::fwrite(line, 1, static_cast<size_t>(out - line), file);
   }
 
   // A write that failed (a full disk) is no save.

@@ -23,9 +23,11 @@ const InterpCode INTERP_HOLD_MARK = '-';
 
 const int MAX_PROFILE_STEPS = 15;
 
-// The trajectory never grows beyond this many samples: 15 steps of 600 s at 20 per
-// second. A longer profile (or a hostile file) is cut there.
+// The most samples a trajectory holds: 15 steps of 600 s at 20 per second. The dialog
+// refuses to run a longer profile (RequestedSampleCount); BuildTrajectory still cuts
+// one that comes to it at this bound.
 const int32_t MAX_TRAJECTORY_SAMPLES = MAX_PROFILE_STEPS * 600 * 20;
+const int32_t TRAJECTORY_SAMPLES_PER_SECOND = 20;
 
 const int PROFILE_TOKEN_SIZE = 80;  // token buffer of the reader, terminator included
 
@@ -79,6 +81,10 @@ class MotionProfile {
   bool WriteProfileFile(const char* path);
 
   int32_t BuildTrajectory();
+  // The samples the steps ask for (time x 20, truncated, per step) without the bound
+  // of MAX_TRAJECTORY_SAMPLES; INT64_MAX when a step's time is infinite or the sum
+  // overflows.
+  int64_t RequestedSampleCount() const;
   // 0 when fitted; -1 when the steps cannot carry a spline (a step time that is
   // not a positive finite number, a target or start that is not finite, more than
   // MAX_PROFILE_STEPS steps): slopes and coefficients then stay 0.

@@ -1,35 +1,14 @@
 // RunProfileTask: see RunProfileTask.h.
 #include "RunProfileTask.h"
 
-#include "ProgramName.h"
-
 #include "MotionProfile.h"
 #include "VXCLink.h"
 
 #include <string>
 
-namespace {
+RunProfileTask::RunProfileTask() { CreateOrReport(L"RunProfileTask() - Create() failed."); }
 
-// Captioned like the class library's boxes: with the program's name.
-int ShowRunProfileTaskMessage(const wchar_t* text, UINT type) {
-  return MessageBoxW(nullptr, text, ProgramName().c_str(), type);
-}
-
-}  // namespace
-
-RunProfileTaskMessageBoxFn g_runProfileTaskMessageBox = &ShowRunProfileTaskMessage;
-
-RunProfileTask::RunProfileTask() {
-  m_periodMs = 5;
-  InitializeCriticalSection(&m_listenerLock);
-  if (!Create()) g_runProfileTaskMessageBox(L"RunProfileTask() - Create() failed.", MB_OK);
-}
-
-RunProfileTask::~RunProfileTask() {
-  RequestStopForDestruction();
-  WaitUntilFinished();
-  DeleteCriticalSection(&m_listenerLock);
-}
+RunProfileTask::~RunProfileTask() { StopForDestruction(); }
 
 int32_t RunProfileTask::Tick() {
   CCVNCriticalSection work(&m_workLock);
@@ -60,13 +39,4 @@ int32_t RunProfileTask::Tick() {
   ++m_sampleIndex;
   ResetEvent(m_wakeEvent);
   return 0;
-}
-
-void RunProfileTask::AddListener(HWND window) {
-  ListenerMapAdd(m_listeners, m_listenerLock, window);
-  SetEvent(m_wakeEvent);
-}
-
-void RunProfileTask::RemoveListener(HWND window) {
-  ListenerMapRemove(m_listeners, m_listenerLock, window);
 }

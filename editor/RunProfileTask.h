@@ -12,24 +12,16 @@
 class CVXCLink;
 class MotionProfile;
 
-class RunProfileTask : public CThread {
+class RunProfileTask : public CTaskThread {
  public:
   RunProfileTask();
   ~RunProfileTask() override;
 
   int32_t Tick() override;  // always 0
 
-  virtual void AddListener(HWND window);
-  virtual void RemoveListener(HWND window);
-
-  CRITICAL_SECTION m_listenerLock;
-  ListenerMap m_listeners;  // nothing in the editor registers
+  // m_listeners (CTaskThread): nothing in the editor registers.
   CVXCLink* m_link = nullptr;  // the dialog's link, not owned
   ControllerType m_controllerType = CONTROLLER_TYPE_UNKNOWN;
   MotionProfile* m_profile = nullptr;  // the dialog's profile, not owned
-  uint32_t m_sampleIndex = 0;  // next sample to send; only wrapped, never reset
+  uint32_t m_sampleIndex = 0;          // next sample to send; only wrapped, never reset
 };
-
-// Shows the constructor's failure: MessageBoxW captioned with the program's name.
-using RunProfileTaskMessageBoxFn = int (*)(const wchar_t* text, UINT type);
-extern RunProfileTaskMessageBoxFn g_runProfileTaskMessageBox;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const float SAMPLES_PER_SECOND = 20.0f;
+const float SAMPLES_PER_SECOND = static_cast<float>(TRAJECTORY_SAMPLES_PER_SECOND);
 const float HALF_PI = 1.5707964f;
 
 float StepTarget(const ProfileStep& step, int axis) {
@@ -60,17 +60,6 @@ float Interpolate(InterpCode code, float f, float v, float p) {
   }
 }
 
-char* AppendUnsigned(char* out, uint32_t value) {
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 char* AppendBlanks(char* out, int count) {
   while (count-- > 0) *out++ = ' ';
   return out;
@@ -78,53 +67,16 @@ char* AppendBlanks(char* out, int count) {
 
 }  // namespace
 
-char* AppendFixed3(char* out, float value) {
-  // NaN, infinities and values of 2^31 and above: the library's own formatting.
-  if (!(std::fabs(value) < 2147483648.0f)) {
-    char text[64];
-    int n = std::snprintf(text, sizeof text, "%0.3f", static_cast<double>(value));
-    if (n < 0) n = 0;
-    if (n > static_cast<int>(sizeof text) - 1) n = static_cast<int>(sizeof text) - 1;
-    std::memcpy(out, text, static_cast<size_t>(n));
-    return out + n;
+int64_t MotionProfile::RequestedSampleCount() const {
+  int64_t total = 0;
+  for (const ProfileStep& step : m_steps) {
+    const float product = step.time * SAMPLES_PER_SECOND;
+    if (!(product >= 1.0f)) continue;          // also NaN
+    if (product >= 9.0e18f) return INT64_MAX;  // also infinite
+    total += static_cast<int64_t>(product);
+    if (total > INT64_MAX / 2) return INT64_MAX;
   }
-
-  // value = mantissa x 2^exponent exactly; value x 1000 rounded to the nearest
-  // integer, ties to even, as printf rounds the exact binary value.
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  bool negative = (bits >> 31) != 0;
-  uint32_t biased = (bits >> 23) & 0xFF;
-  uint64_t mantissa = bits & 0x7FFFFF;
-  int exponent;
-  if (biased == 0) {
-    exponent = 1 - 150;
-  } else {
-    mantissa |= 0x800000;
-    exponent = static_cast<int>(biased) - 150;
-  }
-  uint64_t scaled = mantissa * 1000;  // below 2^34
-  uint64_t thousandths;
-  if (exponent >= 0) {
-    thousandths = scaled << exponent;  // exponent <= 7 below 2^31
-  } else if (-exponent >= 40) {
-    thousandths = 0;  // below 2^-6 thousandths
-  } else {
-    int shift = -exponent;
-    thousandths = scaled >> shift;
-    uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
-    uint64_t half = uint64_t(1) << (shift - 1);
-    if (rest > half || (rest == half && (thousandths & 1) != 0)) ++thousandths;
-  }
-
-  if (negative) *out++ = '-';
-  out = AppendUnsigned(out, static_cast<uint32_t>(thousandths / 1000));
-  uint32_t fraction = static_cast<uint32_t>(thousandths % 1000);
-  *out++ = '.';
-  *out++ = static_cast<char>('0' + fraction / 100);
-  *out++ = static_cast<char>('0' + fraction / 10 % 10);
-  *out++ = static_cast<char>('0' + fraction % 10);
-  return out;
+  return total;
 }
 
 char* AppendSampleLine(char* out, uint32_t position, const ProfileSample& sample) {

@@ -6,13 +6,10 @@
 #include <cstdint>
 
 #include "MotionProfile.h"
+#include "NumberText.h"
 
 // Room one export line may need (six values of any size and the line end).
 const size_t SAMPLE_LINE_MAX = 512;
-
-// Appends value as "%0.3f" would print the float (promoted to double) and returns the
-// end. Writes at most 64 characters, no terminator.
-char* AppendFixed3(char* out, float value);
 
 // Appends the export line of one sample, '\n' included, and returns its end.
 // out must have room for SAMPLE_LINE_MAX characters; no terminator is written.

@@ -1,6 +1,7 @@
 // The profile editor's application object and its start-up (UI thread).
 #include "WynApp.h"
 
+#include "PlatformSeams.h"
 #include "WynDlg.h"
 
 BEGIN_MESSAGE_MAP(CWynApp, CWinApp)
@@ -22,7 +23,8 @@ BOOL CWynApp::InitInstance() {
 
   // A single-threaded apartment for the UI thread; "already initialised" is fine.
   if (FAILED(CoInitialize(nullptr))) {
-    AfxShowMessageBox(nullptr, L"CoInitialize(nullptr) failed", L"CWynApp::InitInstance", MB_ICONWARNING | MB_OK);
+    g_messageBox(nullptr, L"CoInitialize(nullptr) failed", L"CWynApp::InitInstance",
+                 MB_ICONWARNING | MB_OK);
     return FALSE;
   }
 

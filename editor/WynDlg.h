@@ -13,6 +13,7 @@
 #include "resource.h"
 
 #include <cstdint>
+#include <memory>
 
 class CWynDlg : public CDialogEx {
  public:
@@ -35,8 +36,9 @@ class CWynDlg : public CDialogEx {
   bool ConnectController();
   void DisconnectController();
 
-  CVXCLink* m_link = nullptr;          // owned; null: no link
-  MotionProfile* m_profile = nullptr;  // owned; null until loaded or collected
+  // Owned and replaced by connecting and loading; both are left alive at exit.
+  std::unique_ptr<CVXCLink> m_link;          // null: no link
+  std::unique_ptr<MotionProfile> m_profile;  // null until loaded or collected
   RunProfileTask m_runTask;
   DirectInputTask m_inputTask;
   HICON m_hIcon = nullptr;

@@ -36,8 +36,10 @@ BEGIN_MESSAGE_MAP(CWynDlg, CDialogEx)
   ON_BN_CLICKED(IDC_SAVE, &CWynDlg::OnSave)
   ON_BN_CLICKED(IDC_CONNECT_CONTROLLER, &CWynDlg::OnConnect)
   ON_BN_CLICKED(IDC_MOTION_PROFILE, &CWynDlg::OnMotionProfile)
-  ON_CONTROL_RANGE(BN_CLICKED, IDC_INSERT_STEP + 1, IDC_INSERT_STEP + MAX_PROFILE_STEPS, &CWynDlg::OnInsertStep)
-  ON_CONTROL_RANGE(BN_CLICKED, IDC_DELETE_STEP + 1, IDC_DELETE_STEP + MAX_PROFILE_STEPS, &CWynDlg::OnDeleteStep)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_INSERT_STEP + 1, IDC_INSERT_STEP + MAX_PROFILE_STEPS,
+                   &CWynDlg::OnInsertStep)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_DELETE_STEP + 1, IDC_DELETE_STEP + MAX_PROFILE_STEPS,
+                   &CWynDlg::OnDeleteStep)
   ON_BN_CLICKED(IDC_SAVE_AS, &CWynDlg::OnSaveAs)
   ON_BN_CLICKED(IDC_GAME_CONTROLLER, &CWynDlg::OnGameController)
 END_MESSAGE_MAP()
@@ -53,7 +55,10 @@ CWynDlg::~CWynDlg() {
   WaitForThread(m_runTask);
   WaitForThread(m_inputTask);
   ReleaseDirectInput();
-  // The profile and the link holder are left as they are: the program ends now.
+  // The profile and the link holder are left as they are (the link is not even
+  // disconnected): the program ends now.
+  m_profile.release();
+  m_link.release();
 }
 
 void CWynDlg::DoDataExchange(CDataExchange* pDX) {
@@ -78,7 +83,8 @@ BOOL CWynDlg::OnInitDialog() {
 
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
-  m_deleteButton.SetBitmap(::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_DELETE_STEP)));
+  m_deleteButton.SetBitmap(
+      ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_DELETE_STEP)));
 
   // Settings: the last profile first, then the controller.
   CWinApp* app = AfxGetApp();
@@ -169,8 +175,7 @@ void CWynDlg::DisconnectController() {
   m_inputTask.Suspend();
   if (m_link) {
     m_link->Disconnect();
-    delete m_link;
-    m_link = nullptr;
+    m_link.reset();
   }
 }
 
@@ -178,8 +183,12 @@ bool CWynDlg::ConnectController() {
   if (m_link) DisconnectController();
 
   switch (m_controllerType) {
-    case CONTROLLER_TYPE_VXC_A: m_link = CreateLink(LINK_TYPE_VXC_A, m_controllerAddress); break;
-    case CONTROLLER_TYPE_VXC_B: m_link = CreateLink(LINK_TYPE_VXC_B, m_controllerAddress); break;
+    case CONTROLLER_TYPE_VXC_A:
+      m_link.reset(CreateLink(LINK_TYPE_VXC_A, m_controllerAddress));
+      break;
+    case CONTROLLER_TYPE_VXC_B:
+      m_link.reset(CreateLink(LINK_TYPE_VXC_B, m_controllerAddress));
+      break;
     default: MessageBox(L"Unknown controller type - browse for and select the controller."); break;
   }
   if (m_link && SUCCEEDED(m_link->Connect())) return true;
@@ -196,16 +205,28 @@ void CWynDlg::OnMotionProfile() {
   }
   m_inputTask.Suspend();
   ReadProfileFromControls();
-  m_runTask.m_profile = m_profile;
-  // Builds the samples and writes the sample export beside the profile file.
-  if (m_profile->BuildTrajectory() <= 0) {
-    // Every step is shorter than a sample: a run would send nothing.
-    MessageBox(L"The motion profile gives no samples: every step is shorter than 0.05 s.", kWindowTitle,
-               MB_ICONWARNING | MB_OK);
+  if (m_profile->RequestedSampleCount() > MAX_TRAJECTORY_SAMPLES) {
+    // Refused before anything is built: a cut trajectory would export and loop short.
+    CString text;
+    text.Format(
+        L"The motion profile gives more than %d samples (%d s at %d samples a second), the "
+        L"most a run can hold.",
+        MAX_TRAJECTORY_SAMPLES, MAX_TRAJECTORY_SAMPLES / TRAJECTORY_SAMPLES_PER_SECOND,
+        TRAJECTORY_SAMPLES_PER_SECOND);
+    MessageBox(text, kWindowTitle, MB_ICONWARNING | MB_OK);
     UpdateControls();
     return;
   }
-  m_runTask.m_link = m_link;
+  m_runTask.m_profile = m_profile.get();
+  // Builds the samples and writes the sample export beside the profile file.
+  if (m_profile->BuildTrajectory() <= 0) {
+    // Every step is shorter than a sample: a run would send nothing.
+    MessageBox(L"The motion profile gives no samples: every step is shorter than 0.05 s.",
+               kWindowTitle, MB_ICONWARNING | MB_OK);
+    UpdateControls();
+    return;
+  }
+  m_runTask.m_link = m_link.get();
   m_runTask.m_controllerType = m_controllerType;
   m_runTask.Start();
   UpdateControls();
@@ -218,7 +239,7 @@ void CWynDlg::OnGameController() {
   ReleaseDirectInput();
   if (SUCCEEDED(InitDirectInput(m_hWnd))) {
     m_inputTask.m_joystick = g_joystick;
-    m_inputTask.m_link = m_link;
+    m_inputTask.m_link = m_link.get();
     m_inputTask.m_controllerType = m_controllerType;
     m_inputTask.Start();
   }

@@ -3,7 +3,8 @@
 // commands Load, Save and Save As. UI thread only.
 #include "WynDlg.h"
 
-#include <cwchar>
+#include "NumberText.h"
+
 #include <string>
 
 namespace {
@@ -16,10 +17,10 @@ const wchar_t kFileFilter[] = L"Tavro Files (*.tavro)|*.tavro|All Files (*.*)|*.
 
 // The 16 controls of a grid row: id = base + row.
 const int kRowControls[] = {
-    IDC_STEP_NUMBER, IDC_STEP_TIME,       IDC_STEP_X,     IDC_STEP_X_INTERP,     IDC_STEP_Y,
-    IDC_STEP_Y_INTERP, IDC_STEP_Z,        IDC_STEP_Z_INTERP, IDC_STEP_YAW,       IDC_STEP_YAW_INTERP,
-    IDC_STEP_PITCH,  IDC_STEP_PITCH_INTERP, IDC_STEP_ROLL, IDC_STEP_ROLL_INTERP, IDC_INSERT_STEP,
-    IDC_DELETE_STEP,
+    IDC_STEP_NUMBER, IDC_STEP_TIME,        IDC_STEP_X,      IDC_STEP_X_INTERP,
+    IDC_STEP_Y,      IDC_STEP_Y_INTERP,    IDC_STEP_Z,      IDC_STEP_Z_INTERP,
+    IDC_STEP_YAW,    IDC_STEP_YAW_INTERP,  IDC_STEP_PITCH,  IDC_STEP_PITCH_INTERP,
+    IDC_STEP_ROLL,   IDC_STEP_ROLL_INTERP, IDC_INSERT_STEP, IDC_DELETE_STEP,
 };
 
 // The number boxes of a row and the step field each one shows.
@@ -40,9 +41,12 @@ struct CodeColumn {
   InterpCode ProfileStep::*field;
 };
 const CodeColumn kCodeColumns[] = {
-    {IDC_STEP_X_INTERP, &ProfileStep::xInterp},         {IDC_STEP_Y_INTERP, &ProfileStep::yInterp},
-    {IDC_STEP_Z_INTERP, &ProfileStep::zInterp},         {IDC_STEP_YAW_INTERP, &ProfileStep::yawInterp},
-    {IDC_STEP_PITCH_INTERP, &ProfileStep::pitchInterp}, {IDC_STEP_ROLL_INTERP, &ProfileStep::rollInterp},
+    {IDC_STEP_X_INTERP, &ProfileStep::xInterp},
+    {IDC_STEP_Y_INTERP, &ProfileStep::yInterp},
+    {IDC_STEP_Z_INTERP, &ProfileStep::zInterp},
+    {IDC_STEP_YAW_INTERP, &ProfileStep::yawInterp},
+    {IDC_STEP_PITCH_INTERP, &ProfileStep::pitchInterp},
+    {IDC_STEP_ROLL_INTERP, &ProfileStep::rollInterp},
 };
 
 // The list item texts and the codes they stand for, in the order they are tried.
@@ -50,18 +54,20 @@ struct CodeName {
   const wchar_t* text;
   InterpCode code;
 };
-const CodeName kCodeNames[] = {
-    {L"Sin", INTERP_SIN}, {L"Cos", INTERP_COS}, {L"Cubic", INTERP_CUBIC}, {L"Linear", INTERP_LINEAR}};
+const CodeName kCodeNames[] = {{L"Sin", INTERP_SIN},
+                               {L"Cos", INTERP_COS},
+                               {L"Cubic", INTERP_CUBIC},
+                               {L"Linear", INTERP_LINEAR}};
 
-CString FormatNumber(float value) {
-  CString text;
-  text.Format(L"%0.1f", static_cast<double>(value));
-  return text;
+// One decimal, rounded as the .tavro file rounds it.
+CString FormatNumber(float value) { return CString(FormatFixed1(value).c_str()); }
+
+// Read as the .tavro file reads a number. Characters beyond ASCII end the number.
+float ParseNumber(const CString& text) {
+  std::string ascii;
+  for (const wchar_t* p = text; *p; ++p) ascii += *p < 0x80 ? static_cast<char>(*p) : '?';
+  return ParseDecimal(ascii.c_str());
 }
-
-// The run-time library's conversion: leading blanks skipped, stops at the first
-// character that does not fit, 0 when nothing fits.
-float ParseNumber(const CString& text) { return static_cast<float>(std::wcstod(text, nullptr)); }
 
 std::string ToAnsi(const CString& path) { return CStringA(path).str(); }
 
@@ -98,7 +104,8 @@ void CWynDlg::ShowProfile() {
     SetDlgItemText(IDC_STEP_NUMBER + row, number);
     for (const NumberColumn& column : kNumberColumns)
       SetDlgItemText(column.base + row, FormatNumber(step.*column.field));
-    for (const CodeColumn& column : kCodeColumns) SelectInterpolation(column.base + row, step.*column.field);
+    for (const CodeColumn& column : kCodeColumns)
+      SelectInterpolation(column.base + row, step.*column.field);
     for (int base : kRowControls) GetDlgItem(base + row)->ShowWindow(SW_SHOW);
   }
   for (int row = count + 1; row <= MAX_PROFILE_STEPS; ++row)
@@ -113,7 +120,7 @@ void CWynDlg::ShowProfile() {
 }
 
 void CWynDlg::ReadProfileFromControls() {
-  if (!m_profile) m_profile = new MotionProfile();
+  if (!m_profile) m_profile = std::make_unique<MotionProfile>();
   m_profile->m_steps.clear();
 
   float start = 0.0f;
@@ -161,8 +168,7 @@ void CWynDlg::OnDeleteStep(UINT id) {
 }
 
 void CWynDlg::LoadProfile(const CString& path) {
-  delete m_profile;
-  m_profile = new MotionProfile(ToAnsi(path).c_str());  // unreadable: no steps
+  m_profile = std::make_unique<MotionProfile>(ToAnsi(path).c_str());  // unreadable: no steps
   ShowProfile();
   AfxGetApp()->WriteProfileString(kSettingsSection, L"ProfileFile", path);
 }
@@ -203,7 +209,7 @@ void CWynDlg::OnSave() {
 }
 
 void CWynDlg::OnSaveAs() {
-  CFileDialog dialog(FALSE, kFileDefaultExt, kFileInitialName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     kFileFilter, this);
+  CFileDialog dialog(FALSE, kFileDefaultExt, kFileInitialName,
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFileFilter, this);
   if (dialog.DoModal() == IDOK) SaveProfile(dialog.GetPathName());
 }

@@ -1,25 +1,26 @@
 # The device list and the "Select Controller" dialog (included from link/CMakeLists.txt).
 #  - tavro_link_ui: the device list (CEthernetDeviceList) over the class-library layer;
 #  - tavro_selection_dialog_editor / _viewer: ControllerSelDlg built with each
-#    program's template and clip ids (131/132 in the editor, 113/114 in the viewer);
+#    program's template and clip ids, IDD_CONTROLLER_SEL and IDR_SEARCH_ANIMATION, which
+#    it takes from the program's own resource.h (editor/, viewer/): the code and the
+#    resource script read the same header, so they cannot disagree;
 #  - the search clip, written by the host tool make_search_clip (TAVRO_HOST_BIN);
 #  - tavro_embed_selection_dialog(<target> editor|viewer <rc file>): links the dialog
-#    library of that program and lets its resource script include
-#    ControllerSelDlg.rc.inc, which embeds the clip. The script defines
-#    IDD_CONTROLLER_SEL and IDR_SEARCH_ANIMATION with the program's ids before it.
+#    library of that program and lets its resource script include resource.h and
+#    ControllerSelDlg.rc.inc, which embeds the clip.
 if(WIN32)
   add_library(tavro_link_ui STATIC ${CMAKE_CURRENT_LIST_DIR}/EthernetDeviceList.cpp)
   target_include_directories(tavro_link_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(tavro_link_ui PUBLIC tavro_link tavro_classlib)
 
-  foreach(_program_ids "editor;131;132" "viewer;113;114")
-    list(GET _program_ids 0 _program)
-    list(GET _program_ids 1 _dialog_id)
-    list(GET _program_ids 2 _clip_id)
+  foreach(_program editor viewer)
+    set(_resources ${CMAKE_SOURCE_DIR}/${_program})
+    if(NOT EXISTS ${_resources}/resource.h)
+      continue()  # a program whose resources are not written yet
+    endif()
     add_library(tavro_selection_dialog_${_program} STATIC
                 ${CMAKE_CURRENT_LIST_DIR}/ControllerSelDlg.cpp)
-    target_compile_definitions(tavro_selection_dialog_${_program} PRIVATE
-                               IDD_CONTROLLER_SEL=${_dialog_id} IDR_SEARCH_ANIMATION=${_clip_id})
+    target_include_directories(tavro_selection_dialog_${_program} PRIVATE ${_resources})
     target_link_libraries(tavro_selection_dialog_${_program} PUBLIC tavro_link_ui)
   endforeach()
 
@@ -43,6 +44,7 @@ if(WIN32)
     add_dependencies(${target} tavro_search_clip)
     set_property(SOURCE ${rc_file} APPEND PROPERTY OBJECT_DEPENDS ${_clip_dir}/search_clip.avi
                  ${CMAKE_SOURCE_DIR}/link/ControllerSelDlg.rc.inc)
-    target_include_directories(${target} PRIVATE ${_clip_dir} ${CMAKE_SOURCE_DIR}/link)
+    target_include_directories(${target} PRIVATE ${_clip_dir} ${CMAKE_SOURCE_DIR}/link
+                               ${CMAKE_SOURCE_DIR}/${program})
   endfunction()
 endif()

@@ -1,10 +1,13 @@
 // ControllerSelDlg: see ControllerSelDlg.h. UI thread, inside DoModal's modal loop.
 // Built once per program with that program's ids (IDD_CONTROLLER_SEL,
-// IDR_SEARCH_ANIMATION), which its resource script gives to ControllerSelDlg.rc.inc.
+// IDR_SEARCH_ANIMATION) from its resource header, the one its resource script reads
+// before ControllerSelDlg.rc.inc.
 #include "ControllerSelDlg.h"
 
+#include "resource.h"  // the program's
+
 #if !defined(IDD_CONTROLLER_SEL) || !defined(IDR_SEARCH_ANIMATION)
-#error "IDD_CONTROLLER_SEL and IDR_SEARCH_ANIMATION come from the program's build"
+#error "the program's resource.h defines IDD_CONTROLLER_SEL and IDR_SEARCH_ANIMATION"
 #endif
 
 namespace {

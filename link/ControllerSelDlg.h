@@ -5,8 +5,8 @@
 // Callers construct it as a local object on the UI thread, run DoModal and read the
 // two members on IDOK. The discovery task (inside m_deviceList) exists exactly as long
 // as the object: its thread and socket are made by the constructor and ended by the
-// destructor. The template and clip ids are the including program's (the library
-// tavro_selection_dialog_<program> is built with them).
+// destructor. The template and clip ids are the including program's, from its
+// resource.h (the library tavro_selection_dialog_<program> is built with them).
 #pragma once
 
 #include "EthernetDeviceList.h"
@@ -23,10 +23,10 @@ class ControllerSelDlg : public CDialogEx {
   explicit ControllerSelDlg(CWnd* pParent = nullptr);
   ~ControllerSelDlg() override;
 
-  CString m_address;       // "IP Address" text of the confirmed row; empty at first
-  int32_t m_linkType = 0;  // LinkType of the confirmed row; 0 at first
-  CEthernetDeviceList m_deviceList;    // control 1000
-  CAnimateCtrl m_searchAnimation;      // control 1001
+  CString m_address;                 // "IP Address" text of the confirmed row; empty at first
+  int32_t m_linkType = 0;            // LinkType of the confirmed row; 0 at first
+  CEthernetDeviceList m_deviceList;  // control 1000
+  CAnimateCtrl m_searchAnimation;    // control 1001
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

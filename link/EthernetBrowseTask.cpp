@@ -17,11 +17,6 @@ int32_t g_discoveryLinkType = LINK_TYPE_VXC_A;
 
 namespace {
 
-// Captioned like the class library's boxes: with the program's name.
-int ShowBrowseTaskMessage(const wchar_t* text, UINT type) {
-  return MessageBoxW(nullptr, text, ProgramName().c_str(), type);
-}
-
 // Milliseconds left until `deadline` on clock(), which counts elapsed wall time here.
 uint32_t RemainingMs(clock_t deadline) {
   clock_t now = clock();
@@ -33,14 +28,8 @@ clock_t DeadlineAfterMs(uint32_t ms) { return clock() + ms * CLOCKS_PER_SEC / 10
 
 }  // namespace
 
-BrowseTaskMessageBoxFn g_browseTaskMessageBox = &ShowBrowseTaskMessage;
-
 EthernetBrowseTask::EthernetBrowseTask() {
-  InitializeCriticalSection(&m_listenerLock);
-  m_periodMs = 5;
-  if (!Create()) {
-    g_browseTaskMessageBox(L"EthernetBrowseTask::EthernetBrowseTask() - Create() failed.", MB_OK);
-  }
+  CreateOrReport(L"EthernetBrowseTask::EthernetBrowseTask() - Create() failed.");
   SelectLocalAdapter(m_localMac);
 
   WSADATA data;
@@ -55,7 +44,7 @@ EthernetBrowseTask::EthernetBrowseTask() {
   }
 
   if (!OpenSocket()) {
-    g_browseTaskMessageBox(
+    ShowProgramMessage(
         L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking is installed "
         L"on this computer.",
         MB_OK);
@@ -65,12 +54,8 @@ EthernetBrowseTask::EthernetBrowseTask() {
 EthernetBrowseTask::~EthernetBrowseTask() {
   RequestStopForDestruction();
   // Closing the socket before the wait ends a receive in progress at once.
-  if (m_socket != INVALID_SOCKET) {
-    closesocket(m_socket);
-    m_socket = INVALID_SOCKET;
-  }
+  m_socket.reset();
   WaitUntilFinished();
-  DeleteCriticalSection(&m_listenerLock);
   if (m_winsockStarted) WSACleanup();
 }
 
@@ -79,15 +64,6 @@ int32_t EthernetBrowseTask::Tick() {
   BrowseStep();
   ResetEvent(m_wakeEvent);
   return 0;
-}
-
-void EthernetBrowseTask::AddListener(HWND window) {
-  ListenerMapAdd(m_listeners, m_listenerLock, window);
-  SetEvent(m_wakeEvent);
-}
-
-void EthernetBrowseTask::RemoveListener(HWND window) {
-  ListenerMapRemove(m_listeners, m_listenerLock, window);
 }
 
 void EthernetBrowseTask::BrowseStep() {
@@ -177,22 +153,21 @@ bool EthernetBrowseTask::QueryDevice(size_t index) {
 }
 
 bool EthernetBrowseTask::OpenSocket() {
-  if (m_socket != INVALID_SOCKET) return true;
-  m_socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (m_socket == INVALID_SOCKET) return false;
+  if (m_socket) return true;
+  m_socket.reset(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+  if (!m_socket) return false;
 
   BOOL on = TRUE;
   sockaddr_in local = {};
   local.sin_family = AF_INET;
   local.sin_port = htons(DISCOVERY_LOCAL_PORT);
   local.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on),
+  if (setsockopt(m_socket.get(), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on),
                  sizeof on) != 0 ||
-      setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
+      setsockopt(m_socket.get(), SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
                  sizeof on) != 0 ||
-      bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    closesocket(m_socket);
-    m_socket = INVALID_SOCKET;
+      bind(m_socket.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    m_socket.reset();
     return false;
   }
   return true;
@@ -200,10 +175,10 @@ bool EthernetBrowseTask::OpenSocket() {
 
 bool EthernetBrowseTask::ReceivePacket(uint8_t* buffer, uint32_t timeoutMs, size_t* size,
                                        uint32_t* senderIp) {
-  if (m_socket == INVALID_SOCKET) return false;
+  if (!m_socket) return false;
   fd_set readable;
   FD_ZERO(&readable);
-  FD_SET(m_socket, &readable);
+  FD_SET(m_socket.get(), &readable);
   timeval timeout;
   timeout.tv_sec = static_cast<long>(timeoutMs / 1000);
   timeout.tv_usec = static_cast<long>((timeoutMs % 1000) * 1000);
@@ -212,7 +187,7 @@ bool EthernetBrowseTask::ReceivePacket(uint8_t* buffer, uint32_t timeoutMs, size
   sockaddr_in sender = {};
   int senderLength = sizeof sender;
   // A datagram larger than the buffer is reported as an error (WSAEMSGSIZE).
-  int received = recvfrom(m_socket, reinterpret_cast<char*>(buffer),
+  int received = recvfrom(m_socket.get(), reinterpret_cast<char*>(buffer),
                           static_cast<int>(DISCOVERY_MAX_DATAGRAM), 0,
                           reinterpret_cast<sockaddr*>(&sender), &senderLength);
   if (received == SOCKET_ERROR || received < 0) return false;
@@ -230,38 +205,31 @@ void EthernetBrowseTask::DrainSocket() {
 }
 
 bool EthernetBrowseTask::SendRequest(const std::vector<uint8_t>& request) {
-  if (m_socket == INVALID_SOCKET) return false;
+  if (!m_socket) return false;
   sockaddr_in target = {};
   target.sin_family = AF_INET;
   target.sin_port = htons(DISCOVERY_CONTROLLER_PORT);
   target.sin_addr.s_addr = htonl(INADDR_BROADCAST);
-  int sent = sendto(m_socket, reinterpret_cast<const char*>(request.data()),
-                    static_cast<int>(request.size()), 0,
-                    reinterpret_cast<const sockaddr*>(&target), sizeof target);
+  int sent = sendto(m_socket.get(), reinterpret_cast<const char*>(request.data()),
+                    static_cast<int>(request.size()), 0, reinterpret_cast<const sockaddr*>(&target),
+                    sizeof target);
   return sent == static_cast<int>(request.size());
 }
 
-// Each window gets its own copy; a copy whose post fails (the window is gone) would
-// belong to nobody, so it is freed here.
+// Each window gets its own copy.
 void EthernetBrowseTask::PostUpdated(const EthernetDevice& record) {
-  CCVNCriticalSection guard(&m_listenerLock);
-  for (const auto& listener : m_listeners) {
-    EthernetDevice* copy = new (std::nothrow) EthernetDevice(record);
-    if (!copy) continue;
-    if (!PostMessageW(listener.first, WM_DEVICE_UPDATED, 0, reinterpret_cast<LPARAM>(copy))) {
-      delete copy;
-    }
-  }
+  m_listeners.PostToEach(
+      WM_DEVICE_UPDATED, [&] { return new (std::nothrow) EthernetDevice(record); },
+      [](EthernetDevice* copy) { delete copy; });
 }
 
 void EthernetBrowseTask::PostRemoved(const MacAddress& mac) {
-  CCVNCriticalSection guard(&m_listenerLock);
-  for (const auto& listener : m_listeners) {
-    uint8_t* copy = new (std::nothrow) uint8_t[6];
-    if (!copy) continue;
-    std::copy(mac.begin(), mac.end(), copy);
-    if (!PostMessageW(listener.first, WM_DEVICE_REMOVED, 0, reinterpret_cast<LPARAM>(copy))) {
-      delete[] copy;
-    }
-  }
+  m_listeners.PostToEach(
+      WM_DEVICE_REMOVED,
+      [&] {
+        uint8_t* copy = new (std::nothrow) uint8_t[6];
+        if (copy) std::copy(mac.begin(), mac.end(), copy);
+        return copy;
+      },
+      [](uint8_t* copy) { delete[] copy; });
 }

@@ -14,6 +14,7 @@
 
 #include "DiscoveryProtocol.h"
 #include "Thread.h"
+#include "WinHandles.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,19 +26,12 @@ constexpr UINT WM_DEVICE_REMOVED = WM_USER + 4;
 // first broadcast asks for 4). Not locked: only one task runs at a time.
 extern int32_t g_discoveryLinkType;
 
-// Message boxes of the task's constructor; tests replace it. The default shows a
-// MessageBoxW captioned with the program's name.
-using BrowseTaskMessageBoxFn = int (*)(const wchar_t* text, UINT type);
-extern BrowseTaskMessageBoxFn g_browseTaskMessageBox;
-
-class EthernetBrowseTask : public CThread {
+class EthernetBrowseTask : public CTaskThread {
  public:
   EthernetBrowseTask();
   ~EthernetBrowseTask() override;
 
   int32_t Tick() override;
-  virtual void AddListener(HWND window);
-  virtual void RemoveListener(HWND window);
 
  protected:
   void BrowseStep();
@@ -47,12 +41,10 @@ class EthernetBrowseTask : public CThread {
   bool OpenSocket();
   bool ReceivePacket(uint8_t* buffer, uint32_t timeoutMs, size_t* size, uint32_t* senderIp);
 
-  ListenerMap m_listeners;
   uint32_t m_position = 0;  // 0: next step broadcasts; k: next step queries record k
   uint16_t m_sequence = 0;  // of the next request; wraps
-  SOCKET m_socket = INVALID_SOCKET;
+  UniqueSocket m_socket;
   MacAddress m_localMac = BROADCAST_MAC;
-  CRITICAL_SECTION m_listenerLock;
   std::vector<EthernetDevice> m_devices;  // in the order first found
   bool m_winsockStarted = false;          // one WSACleanup per granted WSAStartup
 

@@ -37,8 +37,8 @@ CEthernetDeviceList::~CEthernetDeviceList() = default;
 
 CString CEthernetDeviceList::FormatAddress(uint32_t address) {
   CString text;
-  text.Format(L"%d.%d.%d.%d", (address >> 24) & 0xFF, (address >> 16) & 0xFF,
-              (address >> 8) & 0xFF, address & 0xFF);
+  text.Format(L"%d.%d.%d.%d", (address >> 24) & 0xFF, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+              address & 0xFF);
   return text;
 }
 

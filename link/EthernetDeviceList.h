@@ -33,7 +33,7 @@ class CEthernetDeviceList : public CListCtrl {
   static CString FormatMac(const MacAddress& mac);
 
  protected:
-  void SetUpColumns();      // the styles and columns of Initialize
+  void SetUpColumns();       // the styles and columns of Initialize
   int FindRow(int32_t key);  // the first row whose item data is key, or -1
 
   afx_msg LRESULT OnDeviceUpdated(WPARAM wParam, LPARAM lParam);  // takes the record

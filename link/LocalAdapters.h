@@ -15,8 +15,8 @@ struct LocalAdapter {
   uint32_t interfaceIndex = 0;
   int32_t type = -1;  // IANA ifType; 24 is the software loopback
   std::wstring description = L"<unknown>";
-  int32_t hasIPv4 = 0;  // 32-bit boolean: a non-zero IPv4 address was found
-  uint32_t ipAddress = 0;  // host order
+  int32_t hasIPv4 = 0;      // 32-bit boolean: a non-zero IPv4 address was found
+  uint32_t ipAddress = 0;   // host order
   uint32_t subnetMask = 0;  // host order
   MacAddress mac = {};      // all zero without a 6-byte physical address
   int32_t operStatus = -1;

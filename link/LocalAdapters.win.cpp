@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include "WinHandles.h"
+
 #include <map>
 #include <memory>
 #include <new>
@@ -82,26 +84,22 @@ void ReadAddresses(AdapterMap& adapters) {
 bool ReadInterfaceMetrics(AdapterMap& adapters) {
   using GetTableFn = NETIO_STATUS(WINAPI*)(ADDRESS_FAMILY, MIB_IPINTERFACE_TABLE**);
   using FreeTableFn = VOID(WINAPI*)(PVOID);
-  HMODULE library = LoadLibraryW(L"iphlpapi.dll");
+  const UniqueModule library(LoadLibraryW(L"iphlpapi.dll"));
   if (!library) return false;
   // Through the generic function type, which converts to any other without warning.
   using AnyFn = void (*)();
   auto getTable = reinterpret_cast<GetTableFn>(
-      reinterpret_cast<AnyFn>(GetProcAddress(library, "GetIpInterfaceTable")));
-  auto freeTable =
-      reinterpret_cast<FreeTableFn>(reinterpret_cast<AnyFn>(GetProcAddress(library, "FreeMibTable")));
+      reinterpret_cast<AnyFn>(GetProcAddress(library.get(), "GetIpInterfaceTable")));
+  auto freeTable = reinterpret_cast<FreeTableFn>(
+      reinterpret_cast<AnyFn>(GetProcAddress(library.get(), "FreeMibTable")));
   MIB_IPINTERFACE_TABLE* table = nullptr;
-  if (!getTable || !freeTable || getTable(AF_INET, &table) != NO_ERROR || !table) {
-    FreeLibrary(library);
-    return false;
-  }
+  if (!getTable || !freeTable || getTable(AF_INET, &table) != NO_ERROR || !table) return false;
   for (ULONG i = 0; i < table->NumEntries; ++i) {
     const MIB_IPINTERFACE_ROW& row = table->Table[i];
     auto entry = adapters.find(row.InterfaceIndex);
     if (entry != adapters.end()) entry->second.metric = row.Metric;
   }
   freeTable(table);
-  FreeLibrary(library);
   return true;
 }
 

@@ -1,8 +1,11 @@
 // The program file's name without its extension: the caption the class library gives
-// a message box without one. Used by the workers' start-up messages.
+// a message box without one. Used by the workers' start-up messages, which are shown
+// on the owner's thread through the message-box seam.
 #pragma once
 
 #include <windows.h>
+
+#include "PlatformSeams.h"
 
 #include <string>
 
@@ -17,4 +20,9 @@ inline std::wstring ProgramName() {
   size_t dot = caption.rfind(L'.');
   if (dot != std::wstring::npos) caption.resize(dot);
   return caption;
+}
+
+// A box without an owner, captioned with the program's name.
+inline int ShowProgramMessage(const wchar_t* text, UINT type) {
+  return g_messageBox(nullptr, text, ProgramName().c_str(), type);
 }

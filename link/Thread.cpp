@@ -1,6 +1,8 @@
 // CThread: see Thread.h.
 #include "Thread.h"
 
+#include "ProgramName.h"
+
 #include <mmsystem.h>
 #include <process.h>
 
@@ -17,8 +19,10 @@ class PolledLock {
  public:
   explicit PolledLock(CRITICAL_SECTION* section) : m_section(section) {
     for (unsigned tries = 0; !TryEnterCriticalSection(m_section); ++tries) {
-      if (tries < 64) SwitchToThread();
-      else Sleep(1);
+      if (tries < 64)
+        SwitchToThread();
+      else
+        Sleep(1);
     }
   }
   ~PolledLock() { LeaveCriticalSection(m_section); }
@@ -153,14 +157,36 @@ void CThread::WaitUntilFinished() {
   if (m_state != THREAD_STATE_NONE) WaitForSingleObject(m_finishedEvent, INFINITE);
 }
 
-void ListenerMapAdd(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window) {
-  CCVNCriticalSection guard(&lock);
-  ++listeners[window];
+void ListenerRegistry::Add(HWND window) {
+  CCVNCriticalSection guard(&m_lock);
+  ++m_windows[window];
 }
 
-void ListenerMapRemove(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window) {
-  CCVNCriticalSection guard(&lock);
-  auto it = listeners.find(window);
-  if (it == listeners.end()) return;
-  if (--it->second <= 0) listeners.erase(it);
+void ListenerRegistry::Remove(HWND window) {
+  CCVNCriticalSection guard(&m_lock);
+  auto it = m_windows.find(window);
+  if (it == m_windows.end()) return;
+  if (--it->second <= 0) m_windows.erase(it);
 }
+
+int32_t ListenerRegistry::Count(HWND window) {
+  CCVNCriticalSection guard(&m_lock);
+  auto it = m_windows.find(window);
+  return it == m_windows.end() ? 0 : it->second;
+}
+
+bool ListenerRegistry::Empty() {
+  CCVNCriticalSection guard(&m_lock);
+  return m_windows.empty();
+}
+
+void CTaskThread::CreateOrReport(const wchar_t* failure) {
+  if (!Create()) ShowProgramMessage(failure, MB_OK);
+}
+
+void CTaskThread::AddListener(HWND window) {
+  m_listeners.Add(window);
+  SetEvent(m_wakeEvent);
+}
+
+void CTaskThread::RemoveListener(HWND window) { m_listeners.Remove(window); }

@@ -93,6 +93,58 @@ class CThread {
 // Window registrations of a task: window -> count (at least 1 while present).
 using ListenerMap = std::map<HWND, int32_t>;
 
-// AddListener / RemoveListener as every task class implements them.
-void ListenerMapAdd(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window);
-void ListenerMapRemove(ListenerMap& listeners, CRITICAL_SECTION& lock, HWND window);
+// The windows registered with one task and the lock that guards them. The owner's
+// thread adds and removes windows; the task's thread posts to them under the same
+// lock, so no window gets a post after its removal has returned.
+class ListenerRegistry {
+ public:
+  ListenerRegistry() { InitializeCriticalSection(&m_lock); }
+  ~ListenerRegistry() { DeleteCriticalSection(&m_lock); }
+
+  void Add(HWND window);     // a new window with count 1, a known one one more
+  void Remove(HWND window);  // one less, erased at 0; an unknown window is ignored
+  int32_t Count(HWND window);
+  bool Empty();
+
+  // Posts `message` to every window, each with its own object from make() as lParam;
+  // an object whose post fails (the window is gone) belongs to nobody and goes to drop.
+  template <class Make, class Drop>
+  void PostToEach(UINT message, Make make, Drop drop) {
+    CCVNCriticalSection guard(&m_lock);
+    for (const auto& listener : m_windows) {
+      auto* object = make();
+      if (!object) continue;
+      if (!PostMessageW(listener.first, message, 0, reinterpret_cast<LPARAM>(object))) drop(object);
+    }
+  }
+
+  ListenerRegistry(const ListenerRegistry&) = delete;
+  ListenerRegistry& operator=(const ListenerRegistry&) = delete;
+
+  CRITICAL_SECTION m_lock;  // taken alone, never with the state or work lock
+  ListenerMap m_windows;
+};
+
+// The base of every task class (discovery, profile run, game controller): a 5 ms
+// tick, the thread created with a message box when that fails, and the listener
+// registration, whose AddListener and RemoveListener follow CThread's operations.
+class CTaskThread : public CThread {
+ public:
+  CTaskThread() { m_periodMs = 5; }
+
+  virtual void AddListener(HWND window);  // registers, then wakes the task at once
+  virtual void RemoveListener(HWND window);
+
+  ListenerRegistry m_listeners;
+
+ protected:
+  // Create, called by the derived constructor once its members exist; a failure
+  // shows `failure` in a box captioned with the program's name and leaves the task
+  // inert (THREAD_STATE_NONE).
+  void CreateOrReport(const wchar_t* failure);
+  // The whole stop protocol of a derived destructor.
+  void StopForDestruction() {
+    RequestStopForDestruction();
+    WaitUntilFinished();
+  }
+};

@@ -9,23 +9,23 @@
 #include "VXCLink.h"
 
 #include "ControllerTypes.h"
+#include "PlatformSeams.h"
+#include "WinHandles.h"
 
 #include <cstring>
 #include <new>
 
-int(WINAPI* g_linkMessageBoxA)(HWND, LPCSTR, LPCSTR, UINT) = MessageBoxA;
-HRESULT(WINAPI* g_linkCoCreateInstance)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*) = CoCreateInstance;
-
 namespace {
 
-const char kLinkCaption[] = "VXCLink COM Object";
-const char kComNotInitialized[] =
-    "The Component Object Model (COM) has not been initialized for use by this thread.  "
-    "Since the CVXCLink class requires COM objects in VXCLINK.DLL, make sure that you call "
-    "CoInitializeEx(0, COINIT_MULTITHREADED) or equivalent before using CVXCLink.";
-const char kServerNotRegistered[] =
-    "The VXCLink.dll COM server has not been registered. Run \"regsvr32 vxclink.dll\" "
-    "from the command line to register the COM object.";
+// Plain ASCII texts: shown as wide text, they read as they always did.
+const wchar_t kLinkCaption[] = L"VXCLink COM Object";
+const wchar_t kComNotInitialized[] =
+    L"The Component Object Model (COM) has not been initialized for use by this thread.  "
+    L"Since the CVXCLink class requires COM objects in VXCLINK.DLL, make sure that you call "
+    L"CoInitializeEx(0, COINIT_MULTITHREADED) or equivalent before using CVXCLink.";
+const wchar_t kServerNotRegistered[] =
+    L"The VXCLink.dll COM server has not been registered. Run \"regsvr32 vxclink.dll\" "
+    L"from the command line to register the COM object.";
 
 // A one-dimensional SAFEARRAY of count elements of the given type, lower bound 0,
 // filled from source and wrapped in a VARIANT (empty when the array can't be made).
@@ -113,26 +113,24 @@ HRESULT WriteOneInt(IVXCLink* link, int32_t file, int32_t element, int32_t value
 }
 
 CVXCLink* CreateLink(int32_t linkType, const wchar_t* address) {
-  IVXCLinkFactory* factory = nullptr;
-  HRESULT hr = g_linkCoCreateInstance(CLSID_VXCLinkFactory, nullptr, CLSCTX_ALL, IID_IVXCLinkFactory,
-                                      reinterpret_cast<void**>(&factory));
+  ComPtr<IVXCLinkFactory> factory;
+  HRESULT hr = g_coCreateInstance(CLSID_VXCLinkFactory, nullptr, CLSCTX_ALL, IID_IVXCLinkFactory,
+                                  factory.put_void());
   if (FAILED(hr) || !factory) {
     if (hr == CO_E_NOTINITIALIZED)
-      g_linkMessageBoxA(nullptr, kComNotInitialized, kLinkCaption, MB_ICONWARNING);
+      g_messageBox(nullptr, kComNotInitialized, kLinkCaption, MB_ICONWARNING);
     else if (hr == REGDB_E_CLASSNOTREG)
-      g_linkMessageBoxA(nullptr, kServerNotRegistered, kLinkCaption, MB_ICONWARNING);
+      g_messageBox(nullptr, kServerNotRegistered, kLinkCaption, MB_ICONWARNING);
     return nullptr;
   }
 
   LONG type = (linkType >= 1 && linkType <= 4) ? linkType : 0;
   BSTR text = SysAllocString(address);
-  IVXCLink* link = nullptr;
+  ComPtr<IVXCLink> link;
   CVXCLink* holder = nullptr;
-  if (SUCCEEDED(factory->NewLink(type, text, &link)) && link) {
-    holder = new (std::nothrow) CVXCLink(link);
-    link->Release();  // the holder, if made, keeps the only reference
-  }
+  // The holder, if made, keeps its own reference; ours goes with `link`.
+  if (SUCCEEDED(factory->NewLink(type, text, link.put())) && link)
+    holder = new (std::nothrow) CVXCLink(link.get());
   SysFreeString(text);
-  factory->Release();
   return holder;
 }

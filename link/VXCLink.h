@@ -29,14 +29,9 @@ class CVXCLink {
 };
 
 // Null on failure; shows the link server's two warnings for an uninitialised COM and
-// an unregistered server.
+// an unregistered server. The factory comes through g_coCreateInstance and the
+// warnings through g_messageBox (PlatformSeams.h).
 CVXCLink* CreateLink(int32_t linkType, const wchar_t* address);
 
 // The same steps as CVXCLink::WriteInts on a bare link (used where a task holds the link).
 HRESULT WriteOneInt(IVXCLink* link, int32_t file, int32_t element, int32_t value);
-
-// Seams for the tests: the warning boxes of CreateLink and the factory creation.
-// Both default to the platform functions (MessageBoxA, CoCreateInstance).
-extern int(WINAPI* g_linkMessageBoxA)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-extern HRESULT(WINAPI* g_linkCoCreateInstance)(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
-                                                REFIID iid, LPVOID* object);

@@ -15,7 +15,7 @@ double LinkClockMs() {
 }
 
 LinkChannel::~LinkChannel() {
-  if (m_socket != INVALID_SOCKET) closesocket(m_socket);
+  m_socket.reset();  // before Winsock goes
   if (m_winsock) WSACleanup();
 }
 
@@ -23,8 +23,8 @@ HRESULT LinkChannel::Open(uint32_t address) {
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return E_FAIL;
   m_winsock = true;
-  m_socket = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (m_socket == INVALID_SOCKET) return HRESULT_FROM_WIN32(WSAGetLastError());
+  m_socket.reset(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+  if (!m_socket) return HRESULT_FROM_WIN32(WSAGetLastError());
   m_controller.sin_family = AF_INET;
   m_controller.sin_addr.s_addr = htonl(address);
   m_controller.sin_port = htons(LINK_CONTROLLER_PORT);
@@ -45,9 +45,10 @@ HRESULT LinkChannel::Exchange(LinkMessage& request, LinkMessage* reply, double d
     double now = LinkClockMs();
     if (now >= deadlineMs) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
     if (now >= resendAt) {
-      if (sendto(m_socket, reinterpret_cast<const char*>(datagram.data()),
+      if (sendto(m_socket.get(), reinterpret_cast<const char*>(datagram.data()),
                  static_cast<int>(datagram.size()), 0,
-                 reinterpret_cast<const sockaddr*>(&m_controller), sizeof m_controller) == SOCKET_ERROR) {
+                 reinterpret_cast<const sockaddr*>(&m_controller),
+                 sizeof m_controller) == SOCKET_ERROR) {
         return HRESULT_FROM_WIN32(WSAGetLastError());
       }
       resendAt = now + LINK_RESEND_MS;
@@ -56,7 +57,7 @@ HRESULT LinkChannel::Exchange(LinkMessage& request, LinkMessage* reply, double d
     const double waitMs = (resendAt < deadlineMs ? resendAt : deadlineMs) - now;
     fd_set readable;
     FD_ZERO(&readable);
-    FD_SET(m_socket, &readable);
+    FD_SET(m_socket.get(), &readable);
     timeval timeout;
     timeout.tv_sec = 0;
     timeout.tv_usec = static_cast<long>(waitMs * 1000.0) + 1;
@@ -66,7 +67,7 @@ HRESULT LinkChannel::Exchange(LinkMessage& request, LinkMessage* reply, double d
 
     sockaddr_in from{};
     int fromSize = sizeof from;
-    const int size = recvfrom(m_socket, reinterpret_cast<char*>(buffer), sizeof buffer, 0,
+    const int size = recvfrom(m_socket.get(), reinterpret_cast<char*>(buffer), sizeof buffer, 0,
                               reinterpret_cast<sockaddr*>(&from), &fromSize);
     // Errors (a refused port reported back, a datagram too large) and datagrams from
     // anyone but the controller are dropped; the wait goes on.

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "LinkProtocol.h"
+#include "WinHandles.h"
 
 #include <cstdint>
 
@@ -36,7 +37,7 @@ class LinkChannel {
   LinkChannel& operator=(const LinkChannel&) = delete;
 
  private:
-  SOCKET m_socket = INVALID_SOCKET;
+  UniqueSocket m_socket;
   bool m_winsock = false;
   sockaddr_in m_controller{};
   uint32_t m_nextId = 0;

@@ -3,7 +3,7 @@
 // address; both are free-threaded (ThreadingModel "Both"): any thread may call any
 // object at once, with or without COM initialised. Each link serialises its
 // exchanges with its own lock; no call blocks longer than LINK_CALL_BUDGET_MS.
-// The transport is LinkChannel over the wire format of LinkProtocol.h (PROTOCOL.md).
+// The transport is LinkChannel over the wire format of LinkProtocol.h (common/LinkProtocol.md).
 #include <winsock2.h>
 #include <windows.h>
 #include <oaidl.h>
@@ -11,6 +11,7 @@
 #include <initguid.h>  // defines the identifiers of VXCLinkServer.h here
 
 #include "VXCLinkServer.h"
+#include "WinHandles.h"
 
 #include "FairTimedLock.h"
 #include "LinkChannel.h"
@@ -41,22 +42,22 @@ HRESULT StatusResult(uint16_t status) {
 }
 
 // The four IDispatch methods of a dual interface whose type information we don't ship.
-#define TAVRO_NO_TYPE_INFO                                                                 \
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {                      \
-    if (!count) return E_POINTER;                                                          \
-    *count = 0;                                                                            \
-    return S_OK;                                                                           \
-  }                                                                                        \
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {          \
-    if (info) *info = nullptr;                                                             \
-    return E_NOTIMPL;                                                                      \
-  }                                                                                        \
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { \
-    return E_NOTIMPL;                                                                      \
-  }                                                                                        \
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,     \
-                                   EXCEPINFO*, UINT*) override {                           \
-    return E_NOTIMPL;                                                                      \
+#define TAVRO_NO_TYPE_INFO                                                                        \
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {                              \
+    if (!count) return E_POINTER;                                                                 \
+    *count = 0;                                                                                   \
+    return S_OK;                                                                                  \
+  }                                                                                               \
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {                  \
+    if (info) *info = nullptr;                                                                    \
+    return E_NOTIMPL;                                                                             \
+  }                                                                                               \
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {      \
+    return E_NOTIMPL;                                                                             \
+  }                                                                                               \
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, \
+                                   UINT*) override {                                              \
+    return E_NOTIMPL;                                                                             \
   }
 
 // Reference counting and QueryInterface for an object of one interface `Iface`.
@@ -132,11 +133,13 @@ class Link final : public ComObject<IVXCLink> {
     return *address ? S_OK : E_OUTOFMEMORY;
   }
 
-  HRESULT STDMETHODCALLTYPE ReadInts(LONG file, LONG element, LONG count, VARIANT* values) override {
+  HRESULT STDMETHODCALLTYPE ReadInts(LONG file, LONG element, LONG count,
+                                     VARIANT* values) override {
     return ReadArray(file, element, count, VT_I4, values);
   }
 
-  HRESULT STDMETHODCALLTYPE ReadFloats(LONG file, LONG element, LONG count, VARIANT* values) override {
+  HRESULT STDMETHODCALLTYPE ReadFloats(LONG file, LONG element, LONG count,
+                                       VARIANT* values) override {
     return ReadArray(file, element, count, VT_R4, values);
   }
 
@@ -161,11 +164,13 @@ class Link final : public ComObject<IVXCLink> {
     return Call(LINK_OP_WRITE, file, element, 1, {flag != VARIANT_FALSE ? 1u : 0u}, &reply, false);
   }
 
-  HRESULT STDMETHODCALLTYPE WriteInts(LONG file, LONG element, LONG count, VARIANT values) override {
+  HRESULT STDMETHODCALLTYPE WriteInts(LONG file, LONG element, LONG count,
+                                      VARIANT values) override {
     return WriteArray(file, element, count, VT_I4, values);
   }
 
-  HRESULT STDMETHODCALLTYPE WriteFloats(LONG file, LONG element, LONG count, VARIANT values) override {
+  HRESULT STDMETHODCALLTYPE WriteFloats(LONG file, LONG element, LONG count,
+                                        VARIANT values) override {
     return WriteArray(file, element, count, VT_R4, values);
   }
 
@@ -228,7 +233,8 @@ class Link final : public ComObject<IVXCLink> {
     if (count < 1 || count > LINK_MAX_WORDS) return E_INVALIDARG;
     SAFEARRAY* array = values.parray;
     if (values.vt != (VT_ARRAY | type) || !array || SafeArrayGetDim(array) != 1 ||
-        SafeArrayGetElemsize(array) != 4 || array->rgsabound[0].cElements != static_cast<ULONG>(count)) {
+        SafeArrayGetElemsize(array) != 4 ||
+        array->rgsabound[0].cElements != static_cast<ULONG>(count)) {
       return E_INVALIDARG;
     }
     std::vector<uint32_t> words(static_cast<size_t>(count));
@@ -293,8 +299,10 @@ class ClassFactory final : public ComObject<IClassFactory> {
     return hr;
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) ++g_serverLocks;
-    else --g_serverLocks;
+    if (lock)
+      ++g_serverLocks;
+    else
+      --g_serverLocks;
     return S_OK;
   }
 
@@ -344,20 +352,18 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   wchar_t path[MAX_PATH] = L"";
   const DWORD length = GetModuleFileNameW(g_module, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return SELFREG_E_CLASS;
-  HKEY classKey = nullptr, serverKey = nullptr;
+  UniqueKey classKey, serverKey;
   LONG status = RegCreateKeyExW(HKEY_CLASSES_ROOT, ClassKey().c_str(), 0, nullptr, 0, KEY_WRITE,
-                                nullptr, &classKey, nullptr);
+                                nullptr, classKey.put(), nullptr);
   if (status == ERROR_SUCCESS) {
-    status = SetValue(classKey, nullptr, L"VXCLink Factory");
+    status = SetValue(classKey.get(), nullptr, L"VXCLink Factory");
     if (status == ERROR_SUCCESS) {
-      status = RegCreateKeyExW(classKey, L"InprocServer32", 0, nullptr, 0, KEY_WRITE, nullptr,
-                               &serverKey, nullptr);
+      status = RegCreateKeyExW(classKey.get(), L"InprocServer32", 0, nullptr, 0, KEY_WRITE, nullptr,
+                               serverKey.put(), nullptr);
     }
   }
-  if (status == ERROR_SUCCESS) status = SetValue(serverKey, nullptr, path);
-  if (status == ERROR_SUCCESS) status = SetValue(serverKey, L"ThreadingModel", L"Both");
-  if (serverKey) RegCloseKey(serverKey);
-  if (classKey) RegCloseKey(classKey);
+  if (status == ERROR_SUCCESS) status = SetValue(serverKey.get(), nullptr, path);
+  if (status == ERROR_SUCCESS) status = SetValue(serverKey.get(), L"ThreadingModel", L"Both");
   return status == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 

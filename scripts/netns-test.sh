@@ -10,6 +10,8 @@
 # script has NETNS_TEST_TIMEOUT seconds (default 300); its bed is removed afterwards
 # whatever happened. Needs root and an existing build ($TAVRO_BUILD, default build/).
 # NETNS_TEST_DIR names another folder of scripts (default tests/netns).
+# Ctrl-C or SIGTERM stops the run at once: the running script's bed is removed (with
+# everything that runs in its namespaces) and the rest is not started.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
@@ -32,12 +34,27 @@ done
 
 . "$root/scripts/netns.sh"
 
-passed=0 failed=0 failures=()
+passed=0 failed=0 failures=() id= test_pid=
+# The running script's bed goes first, which ends what runs inside it, then the
+# script's own process (timeout forwards the signal).
+stop_run() {
+  echo "netns-test: stopped"
+  if [ -n "$test_pid" ]; then kill -TERM "$test_pid" 2>/dev/null || true; fi
+  if [ -n "$id" ]; then netns_down_id "$id" 2>/dev/null; fi
+  if [ -n "$test_pid" ]; then wait "$test_pid" 2>/dev/null || true; fi
+  if [ -n "$id" ]; then netns_down_id "$id" 2>/dev/null; fi
+  echo "$passed passed, $((failed + 1)) failed"
+  exit "$1"
+}
+trap 'stop_run 130' INT
+trap 'stop_run 143' TERM
+
 for script in "${scripts[@]}"; do
   name=$(basename "$script" .sh)
   id="$$-$((passed + failed))"
   echo "== netns: $name"
   start=$(date +%s.%N)
+  # In the background, so that a signal is handled at once.
   NETNS_ID=$id timeout --kill-after=10 "$timeout_s" bash -c '
     set -e -o pipefail
     . "$1/scripts/netns.sh"
@@ -45,10 +62,14 @@ for script in "${scripts[@]}"; do
     trap "exit 143" TERM INT
     netns_up
     cd "$1"
-    . "$2"' _ "$root" "$script"
-  status=$?
+    . "$2"' _ "$root" "$script" &
+  test_pid=$!
+  status=0
+  wait "$test_pid" || status=$?
+  test_pid=
   # Whatever the script left behind (also when it was killed).
   netns_down_id "$id" 2>/dev/null
+  id=
   seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
   if [ $status -eq 0 ]; then
     passed=$((passed + 1))

@@ -50,7 +50,7 @@
 # $TAVRO_BUILD/host/bin/tavro-simulator), NETNS_WINE_TEMPLATE (default
 # $TAVRO_BUILD/win/wineprefix-netns; prepared once, ~1 min, then reused), NETNS_DISPLAY.
 #
-# Windows tests that broadcast guard themselves with link/tests/discovery_netns_guard.h
+# Windows tests that broadcast guard themselves with tests/support/TestBedGuard.h
 # (InDiscoveryTestBed: skip unless TAVRO_NETNS=1 and every adapter is a "tvb..." one),
 # and are labelled "netns" in ctest, so that plain ctest runs leave them out.
 #
@@ -81,8 +81,11 @@ _netns_alive() {
 }
 
 netns_regsvr() {
-  local path; path=$(netns_pc winepath -w "$1" 2>/dev/null) || return 1
-  netns_pc wine regsvr32 /s "$path" </dev/null >/dev/null 2>&1
+  local path
+  path=$(netns_pc winepath -w "$1" 2>/dev/null) && netns_pc wine regsvr32 /s "$path" </dev/null >/dev/null 2>&1 &&
+    return 0
+  _netns_log "regsvr32 of $1 failed"
+  return 1
 }
 
 # Only lo and our own interfaces may exist in a namespace of the bed.
@@ -186,6 +189,13 @@ netns_up() {
 
 netns_down() {
   [ -n "${NETNS_PC:-}" ] || return 0
+  # A bed that is already gone (or was never made) has nothing to end.
+  if ! ip netns pids "$NETNS_PC" >/dev/null 2>&1 && ! ip netns pids "$NETNS_LAN" >/dev/null 2>&1 &&
+     ! { [ -n "${NETNS_OVERLAY:-}" ] && mountpoint -q "$NETNS_OVERLAY" 2>/dev/null; }; then
+    if [ -n "${NETNS_RUN:-}" ] && [ -z "${NETNS_KEEP_RUN:-}" ]; then rm -rf "$NETNS_RUN"; fi
+    NETNS_PC= NETNS_LAN= NETNS_RUN= NETNS_OVERLAY= NETNS_SIM_PID=
+    return 0
+  fi
   sim_stop
   if [ -n "${NETNS_OVERLAY:-}" ] && mountpoint -q "$NETNS_OVERLAY"; then
     netns_pc env WINEPREFIX="$NETNS_OVERLAY" wineserver -k >/dev/null 2>&1 || true
@@ -204,8 +214,12 @@ netns_down() {
   done
   NETNS_XVFB_PID=
   if [ -n "${NETNS_OVERLAY:-}" ]; then
-    for i in $(seq 20); do umount "$NETNS_OVERLAY" 2>/dev/null && break; sleep 0.1; done
-    mountpoint -q "$NETNS_OVERLAY" && umount -l "$NETNS_OVERLAY"
+    for i in $(seq 20); do
+      mountpoint -q "$NETNS_OVERLAY" 2>/dev/null || break
+      umount "$NETNS_OVERLAY" 2>/dev/null && break
+      sleep 0.1
+    done
+    if mountpoint -q "$NETNS_OVERLAY" 2>/dev/null; then umount -l "$NETNS_OVERLAY"; fi
     NETNS_OVERLAY=
   fi
   ip netns del "$NETNS_PC" 2>/dev/null || true

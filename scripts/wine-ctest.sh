@@ -2,13 +2,15 @@
 # Runs ctest on a Windows build under Wine, on a private display and prefix:
 #   scripts/wine-ctest.sh <build-dir>/win [ctest arguments...]
 # e.g. scripts/wine-ctest.sh build/win -R profile --output-on-failure
+# Waits for any other run of the tests on the simulator's loopback addresses.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 win=$(cd "$1" && pwd); shift
 . "$root/scripts/testbed.sh"
 trap testbed_stop EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+testbed_lock_loopback
 testbed_start "$win/wineprefix"
-if [ -f "$win/bin/VXCLink.dll" ]; then
-  wine regsvr32 /s "$(winepath -w "$win/bin/VXCLink.dll")" </dev/null >/dev/null 2>&1 || true
-fi
+if [ -f "$win/bin/VXCLink.dll" ]; then testbed_regsvr "$win/bin/VXCLink.dll"; fi
 ctest --test-dir "$win" "$@"

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
+#include <objbase.h>
 
 // Every message box of the programs and the framework, wide text. MessageBoxW.
 using MessageBoxFn = int(WINAPI*)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -49,6 +51,21 @@ extern QueryPerformanceCounterFn g_queryPerformanceCounter;
 // SetThreadExecutionState: the device lifecycle keeps the display on in full screen.
 using SetThreadExecutionStateFn = EXECUTION_STATE(WINAPI*)(EXECUTION_STATE flags);
 extern SetThreadExecutionStateFn g_setThreadExecutionState;
+
+// CoCreateInstance: the link creation reaches the link server's factory through it.
+using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
+                                            REFIID iid, LPVOID* object);
+extern CoCreateInstanceFn g_coCreateInstance;
+
+// DirectInput8Create (dinput8): the editor's game-controller set-up.
+using DirectInput8CreateFn = HRESULT(WINAPI*)(HINSTANCE instance, DWORD version, REFIID iid,
+                                              LPVOID* object, LPUNKNOWN outer);
+extern DirectInput8CreateFn g_directInput8Create;
+
+// GetOpenFileNameW and GetSaveFileNameW (comdlg32): the class library's file dialogs.
+using FileDialogFn = BOOL(WINAPI*)(OPENFILENAMEW* ofn);
+extern FileDialogFn g_getOpenFileName;
+extern FileDialogFn g_getSaveFileName;
 
 // Puts a replacement into one seam for the life of the object, then restores it.
 template <class Fn>

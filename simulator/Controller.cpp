@@ -76,7 +76,8 @@ void Controller::WriteCell(int32_t element, uint32_t value, double nowMs) {
 }
 
 void Controller::TakePoint(double nowMs) {
-  for (int i = 0; i < 6; ++i) m_cells[static_cast<size_t>(ELEM_POSE + i)] = FloatToWord(m_pendingPose[i]);
+  for (int i = 0; i < 6; ++i)
+    m_cells[static_cast<size_t>(ELEM_POSE + i)] = FloatToWord(m_pendingPose[i]);
   UpdateJoints();
   m_readyAtMs = nowMs + m_config.readyMs;
 
@@ -104,6 +105,8 @@ void Controller::UpdateJoints() {
   float base[12], tip[18];
   WireBaseJoints(joints, base);
   WireTipJoints(m_geometry, joints, tip);
-  for (int i = 0; i < 12; ++i) m_cells[static_cast<size_t>(ELEM_BASE_JOINTS + i)] = FloatToWord(base[i]);
-  for (int i = 0; i < 18; ++i) m_cells[static_cast<size_t>(ELEM_TIP_JOINTS + i)] = FloatToWord(tip[i]);
+  for (int i = 0; i < 12; ++i)
+    m_cells[static_cast<size_t>(ELEM_BASE_JOINTS + i)] = FloatToWord(base[i]);
+  for (int i = 0; i < 18; ++i)
+    m_cells[static_cast<size_t>(ELEM_TIP_JOINTS + i)] = FloatToWord(tip[i]);
 }

@@ -69,7 +69,11 @@ std::vector<uint8_t> Utf16BE(const std::string& text) {
   };
   for (size_t i = 0; i < text.size() && out.size() + 4 <= 254;) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 9;
+    size_t extra = lead < 0x80         ? 0
+                   : (lead >> 5) == 6  ? 1
+                   : (lead >> 4) == 14 ? 2
+                   : (lead >> 3) == 30 ? 3
+                                       : 9;
     uint32_t point = lead & (0x7F >> (extra == 0 ? 0 : extra + 1));
     bool ok = extra <= 3 && i + extra < text.size();
     for (size_t k = 1; ok && k <= extra; ++k) {
@@ -162,8 +166,7 @@ std::vector<uint8_t> DiscoveryResponder::GetInfoReply(const Controller& controll
   const DiscoveryIdentity& id = controller.identity;
   size_t codes = request[DISCOVERY_OFFSET_PARAMETER];
   if (codes > size - DISCOVERY_HEADER_SIZE) codes = size - DISCOVERY_HEADER_SIZE;
-  std::vector<uint8_t> reply =
-      ReplyHeader(request, id.mac, CMD_GET_INFO, 0);
+  std::vector<uint8_t> reply = ReplyHeader(request, id.mac, CMD_GET_INFO, 0);
   uint8_t items = 0;
   for (size_t i = 0; i < codes; ++i) {
     uint8_t code = request[DISCOVERY_HEADER_SIZE + i];
@@ -226,7 +229,8 @@ std::string DiscoveryResponder::Control(const std::string& line) {
   }
   if (command == "mode") {
     size_t index = 0;
-    if (!controllerIndex(&index) || words.size() != 3) return "error usage: mode <i> all|discover|silent";
+    if (!controllerIndex(&index) || words.size() != 3)
+      return "error usage: mode <i> all|discover|silent";
     if (words[2] == "all") {
       m_controllers[index].answering = DiscoveryAnswering::All;
     } else if (words[2] == "discover") {
@@ -343,9 +347,9 @@ void DiscoveryResponder::Loop() {
         send(client.fd, reply.data(), reply.size(), MSG_NOSIGNAL);
       }
     }
-    clients.erase(std::remove_if(clients.begin(), clients.end(),
-                                 [](const Client& c) { return c.fd < 0; }),
-                  clients.end());
+    clients.erase(
+        std::remove_if(clients.begin(), clients.end(), [](const Client& c) { return c.fd < 0; }),
+        clients.end());
   }
   for (const Client& client : clients) close(client.fd);
 }
@@ -439,8 +443,10 @@ std::unique_ptr<DiscoveryResponder> StartDiscovery(const DiscoveryOptions& optio
                                                    std::string* error) {
   std::string offending;
   if (!DiscoveryNamespaceIsSafe(&offending)) {
-    *error = "--discovery answers broadcasts and runs only inside the test bed's network "
-             "namespaces (scripts/netns.sh); this one has interface " + offending;
+    *error =
+        "--discovery answers broadcasts and runs only inside the test bed's network "
+        "namespaces (scripts/netns.sh); this one has interface " +
+        offending;
     return nullptr;
   }
   auto responder = std::make_unique<DiscoveryResponder>(DiscoveryIdentities(configs));

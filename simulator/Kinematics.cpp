@@ -13,9 +13,12 @@ double Radians(double degrees) { return degrees * kPi / 180.0; }
 // about the vertical (x towards z).
 Vec3 Rotate(const PlatformPose& pose, Vec3 p) {
   const double r = Radians(pose.roll), q = Radians(pose.pitch), y = Radians(pose.yaw);
-  Vec3 a{p.x * std::cos(r) + p.height * std::sin(r), p.z, -p.x * std::sin(r) + p.height * std::cos(r)};
-  Vec3 b{a.x, a.z * std::cos(q) - a.height * std::sin(q), a.z * std::sin(q) + a.height * std::cos(q)};
-  return Vec3{b.x * std::cos(y) - b.z * std::sin(y), b.x * std::sin(y) + b.z * std::cos(y), b.height};
+  Vec3 a{p.x * std::cos(r) + p.height * std::sin(r), p.z,
+         -p.x * std::sin(r) + p.height * std::cos(r)};
+  Vec3 b{a.x, a.z * std::cos(q) - a.height * std::sin(q),
+         a.z * std::sin(q) + a.height * std::cos(q)};
+  return Vec3{b.x * std::cos(y) - b.z * std::sin(y), b.x * std::sin(y) + b.z * std::cos(y),
+              b.height};
 }
 
 }  // namespace
@@ -28,8 +31,8 @@ PlatformJoints SolveJoints(const PlatformGeometry& geometry, const PlatformPose&
     const double t = Radians(geometry.platformAngles[k]);
     Vec3 local{geometry.platformRadius * std::cos(t), geometry.platformRadius * std::sin(t), 0};
     Vec3 turned = Rotate(pose, local);
-    joints.tip[k] = Vec3{pose.x + turned.x, pose.y + turned.z,
-                         geometry.homeHeight + pose.z + turned.height};
+    joints.tip[k] =
+        Vec3{pose.x + turned.x, pose.y + turned.z, geometry.homeHeight + pose.z + turned.height};
   }
   return joints;
 }

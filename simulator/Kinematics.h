@@ -25,8 +25,8 @@ struct Vec3 {
 };
 
 struct PlatformPose {
-  double x = 0, y = 0, z = 0;            // metres
-  double yaw = 0, pitch = 0, roll = 0;   // degrees
+  double x = 0, y = 0, z = 0;           // metres
+  double yaw = 0, pitch = 0, roll = 0;  // degrees
 };
 
 struct PlatformGeometry {

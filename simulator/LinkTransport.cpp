@@ -12,7 +12,7 @@
 namespace {
 
 constexpr size_t kMaxSenders = 4096;  // forget everyone beyond this many
-constexpr int kMaxBatch = 64;  // datagrams per wake, so one busy socket starves no other
+constexpr int kMaxBatch = 64;         // datagrams per wake, so one busy socket starves no other
 
 }  // namespace
 
@@ -45,14 +45,13 @@ void LinkTransport::OnReadable(double nowMs) {
   for (int i = 0; i < kMaxBatch; ++i) {
     sockaddr_in from{};
     socklen_t fromSize = sizeof from;
-    ssize_t size = recvfrom(m_socket, buffer, sizeof buffer, 0,
-                            reinterpret_cast<sockaddr*>(&from), &fromSize);
+    ssize_t size =
+        recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
     if (size < 0) return;  // EAGAIN: nothing more; errors: drop and wait for the next
     std::vector<uint8_t> reply = Answer(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), buffer,
                                         static_cast<size_t>(size), nowMs);
     if (!reply.empty()) {
-      sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
-             fromSize);
+      sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
     }
   }
 }

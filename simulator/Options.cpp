@@ -23,9 +23,12 @@ bool ParseNumber(const std::string& text, long min, long max, long* value) {
 }
 
 bool ParseModel(const std::string& text, int32_t* model) {
-  if (text == "A" || text == "a" || text == "VXC-A") *model = LINK_TYPE_VXC_A;
-  else if (text == "B" || text == "b" || text == "VXC-B") *model = LINK_TYPE_VXC_B;
-  else return false;
+  if (text == "A" || text == "a" || text == "VXC-A")
+    *model = LINK_TYPE_VXC_A;
+  else if (text == "B" || text == "b" || text == "VXC-B")
+    *model = LINK_TYPE_VXC_B;
+  else
+    return false;
   return true;
 }
 
@@ -36,8 +39,10 @@ bool ParseMac(const std::string& text, std::array<uint8_t, 6>* mac) {
     int value = 0;
     for (int j = 0; j < 2; ++j) {
       char c = text[3 * i + j];
-      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
       if (digit < 0) return false;
       value = value * 16 + digit;
     }
@@ -99,7 +104,11 @@ ControllerConfig DefaultControllerConfig(int ordinal, int32_t model, uint32_t ip
   ControllerConfig config;
   config.model = model;
   config.ipAddress = ipAddress;
-  config.mac = {0x02, 0x00, 0x00, 0x00, static_cast<uint8_t>((ordinal + 1) >> 8),
+  config.mac = {0x02,
+                0x00,
+                0x00,
+                0x00,
+                static_cast<uint8_t>((ordinal + 1) >> 8),
                 static_cast<uint8_t>(ordinal + 1)};
   config.name = "Simulator " + std::to_string(ordinal + 1);
   config.partNumber = std::string(ModelLabel(model)) + "-SIM";
@@ -119,8 +128,10 @@ bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOption
     const bool takesValue = arg == "--model" || arg == "--bind" || arg == "--controllers" ||
                             arg == "--ready-ms" || arg == "--controller" || arg == "--record";
     if (!takesValue) {
-      if (arg == "--help" || arg == "-h") options->help = true;
-      else rest->push_back(arg);
+      if (arg == "--help" || arg == "-h")
+        options->help = true;
+      else
+        rest->push_back(arg);
       continue;
     }
     if (i + 1 >= args.size()) {
@@ -129,12 +140,18 @@ bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOption
     }
     const std::string& value = args[++i];
     bool ok = true;
-    if (arg == "--model") ok = ParseModel(value, &model);
-    else if (arg == "--bind") ok = ParseLinkAddress(value, &bind), bindNamed = true;
-    else if (arg == "--controllers") ok = ParseNumber(value, 1, 64, &count), bindNamed = true;
-    else if (arg == "--ready-ms") ok = ParseNumber(value, 0, 600000, &readyMs);
-    else if (arg == "--controller") specs.push_back(value);
-    else options->recordPath = value;
+    if (arg == "--model")
+      ok = ParseModel(value, &model);
+    else if (arg == "--bind")
+      ok = ParseLinkAddress(value, &bind), bindNamed = true;
+    else if (arg == "--controllers")
+      ok = ParseNumber(value, 1, 64, &count), bindNamed = true;
+    else if (arg == "--ready-ms")
+      ok = ParseNumber(value, 0, 600000, &readyMs);
+    else if (arg == "--controller")
+      specs.push_back(value);
+    else
+      options->recordPath = value;
     if (!ok) {
       *error = arg + ": bad value '" + value + "'";
       return false;

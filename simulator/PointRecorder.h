@@ -36,7 +36,7 @@ class PointRecorder {
   PointRecorder() = default;
   ~PointRecorder();
   bool Open(const std::string& path, std::string* error);  // truncates; writes the header
-  void Record(const PointRecord& record);  // no-op when not open
+  void Record(const PointRecord& record);                  // no-op when not open
 
   PointRecorder(const PointRecorder&) = delete;
   PointRecorder& operator=(const PointRecorder&) = delete;

@@ -22,11 +22,11 @@ struct Column {
   int x, width, height;
 };
 const Column kColumns[] = {
-    {2000, kNumber, 7, 23, 8},   {2100, kEdit, 40, 26, 12},   {2200, kEdit, 91, 27, 12},
-    {2300, kList, 121, 36, 54},  {2400, kEdit, 165, 27, 12},  {2500, kList, 195, 36, 54},
-    {2600, kEdit, 240, 27, 12},  {2700, kList, 270, 36, 54},  {2800, kEdit, 336, 27, 12},
-    {2900, kList, 366, 36, 54},  {3000, kEdit, 409, 27, 12},  {3100, kList, 439, 36, 54},
-    {3200, kEdit, 481, 27, 12},  {3300, kList, 511, 36, 54},  {3400, kInsert, 579, 13, 12},
+    {2000, kNumber, 7, 23, 8},    {2100, kEdit, 40, 26, 12},  {2200, kEdit, 91, 27, 12},
+    {2300, kList, 121, 36, 54},   {2400, kEdit, 165, 27, 12}, {2500, kList, 195, 36, 54},
+    {2600, kEdit, 240, 27, 12},   {2700, kList, 270, 36, 54}, {2800, kEdit, 336, 27, 12},
+    {2900, kList, 366, 36, 54},   {3000, kEdit, 409, 27, 12}, {3100, kList, 439, 36, 54},
+    {3200, kEdit, 481, 27, 12},   {3300, kList, 511, 36, 54}, {3400, kInsert, 579, 13, 12},
     {3500, kDelete, 563, 13, 12},
 };
 constexpr int kRollListBase = 3300;
@@ -48,14 +48,16 @@ std::string RowControl(const Column& c, int row) {
   char line[256];
   switch (c.kind) {
     case kNumber:
-      std::snprintf(line, sizeof line, "  CONTROL \"%d\", %d, \"Static\", SS_RIGHT%s, %s\n", row - 1, id,
-                    hidden.c_str(), geometry);
+      std::snprintf(line, sizeof line, "  CONTROL \"%d\", %d, \"Static\", SS_RIGHT%s, %s\n",
+                    row - 1, id, hidden.c_str(), geometry);
       break;
     case kEdit:
-      std::snprintf(line, sizeof line, "  EDITTEXT %d, %s, ES_AUTOHSCROLL%s\n", id, geometry, hidden.c_str());
+      std::snprintf(line, sizeof line, "  EDITTEXT %d, %s, ES_AUTOHSCROLL%s\n", id, geometry,
+                    hidden.c_str());
       break;
     case kList:
-      std::snprintf(line, sizeof line, "  COMBOBOX %d, %s, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP%s\n", id,
+      std::snprintf(line, sizeof line,
+                    "  COMBOBOX %d, %s, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP%s\n", id,
                     geometry, hidden.c_str());
       break;
     case kInsert:
@@ -73,7 +75,8 @@ std::string InitRecords(int id) {
   std::string out;
   for (const char* item : kItems) {
     char line[128];
-    std::snprintf(line, sizeof line, "  %d, 0x403, %zuL, \"%s\\0\",\n", id, std::string(item).size() + 1, item);
+    std::snprintf(line, sizeof line, "  %d, 0x403, %zuL, \"%s\\0\",\n", id,
+                  std::string(item).size() + 1, item);
     out += line;
   }
   return out;

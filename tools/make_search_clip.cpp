@@ -85,7 +85,8 @@ Frame DrawFrame(int index) {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         double dx = x + 0.5 - x0, dy = y + 0.5 - y0;
-        if (dx * dx + dy * dy <= radius * radius) frame[y * kWidth + x] = static_cast<uint8_t>(shade);
+        if (dx * dx + dy * dy <= radius * radius)
+          frame[y * kWidth + x] = static_cast<uint8_t>(shade);
       }
   }
   return frame;
@@ -144,7 +145,7 @@ Bytes BuildAvi(std::string* error) {
       return Bytes();
     }
     PutFourcc(index, "00dc");
-    Put32(index, 0x10);                                  // AVIIF_KEYFRAME
+    Put32(index, 0x10);                                    // AVIIF_KEYFRAME
     Put32(index, static_cast<uint32_t>(movi.size() + 4));  // from the 'movi' type code
     Put32(index, static_cast<uint32_t>(encoded.size()));
     PutChunk(movi, "00dc", encoded);

@@ -3,6 +3,7 @@
 // exchange in both directions, combo boxes from the initialisation data, the
 // settings in the registry, names and message boxes, run-time classes and CString.
 #include "ClassLibrary.h"
+#include "MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,26 +53,6 @@ bool Saw(UINT message) {
 }
 
 // Records message boxes instead of showing them.
-struct BoxRecord {
-  HWND owner;
-  std::wstring text, caption;
-  UINT type;
-};
-std::vector<BoxRecord> g_boxes;
-int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  g_boxes.push_back({owner, text ? text : L"", caption ? caption : L"", type});
-  return IDOK;
-}
-
-struct MessageBoxCapture {
-  AFX_MESSAGEBOX_HOOK saved = AfxShowMessageBox;
-  MessageBoxCapture() {
-    g_boxes.clear();
-    AfxShowMessageBox = &RecordBox;
-  }
-  ~MessageBoxCapture() { AfxShowMessageBox = saved; }
-};
-
 // ---------------------------------------------------------------------------------
 // Message routing
 
@@ -144,8 +125,8 @@ struct RouteCase {
   const char* name;
   UINT message;
   WPARAM wParam;
-  UINT notifyCode;  // WM_NOTIFY: code of the header (lParam)
-  UINT notifyFrom;  // WM_NOTIFY: idFrom
+  UINT notifyCode;      // WM_NOTIFY: code of the header (lParam)
+  UINT notifyFrom;      // WM_NOTIFY: idFrom
   const char* handler;  // "" when the message must reach the window's own procedure
   UINT id;              // the id the handler saw
   LRESULT result;       // returned by SendMessage (when handled)
@@ -155,8 +136,8 @@ TEST(MessageMap, RoutesEachMessageToItsEntryOrToTheWindowsProcedure) {
   const RouteCase cases[] = {
       {"click of a single button", WM_COMMAND, MAKEWPARAM(17, BN_CLICKED), 0, 0, "click17", 0, 0},
       {"command from a menu or Enter", WM_COMMAND, MAKEWPARAM(18, 0), 0, 0, "command18", 0, 0},
-      {"other notification of a clicked id", WM_COMMAND, MAKEWPARAM(17, BN_DOUBLECLICKED), 0, 0,
-       "", 0, 0},
+      {"other notification of a clicked id", WM_COMMAND, MAKEWPARAM(17, BN_DOUBLECLICKED), 0, 0, "",
+       0, 0},
       {"command range, first id", WM_COMMAND, MAKEWPARAM(3401, 0), 0, 0, "insert", 3401, 0},
       {"command range, last id", WM_COMMAND, MAKEWPARAM(3415, 0), 0, 0, "insert", 3415, 0},
       {"just below the range", WM_COMMAND, MAKEWPARAM(3400, 0), 0, 0, "", 0, 0},
@@ -165,7 +146,8 @@ TEST(MessageMap, RoutesEachMessageToItsEntryOrToTheWindowsProcedure) {
       {"control range, middle id", WM_COMMAND, MAKEWPARAM(3508, BN_CLICKED), 0, 0, "delete", 3508,
        0},
       {"control range, last id", WM_COMMAND, MAKEWPARAM(3515, BN_CLICKED), 0, 0, "delete", 3515, 0},
-      {"entry only in the base map", WM_COMMAND, MAKEWPARAM(40, BN_CLICKED), 0, 0, "base-only", 0, 0},
+      {"entry only in the base map", WM_COMMAND, MAKEWPARAM(40, BN_CLICKED), 0, 0, "base-only", 0,
+       0},
       {"derived entry hides the base one", WM_COMMAND, MAKEWPARAM(41, BN_CLICKED), 0, 0,
        "derived-shared", 0, 0},
       {"double-click notification", WM_NOTIFY, 0, NM_DBLCLK, 1000, "dblclk", 1000, 5},
@@ -315,7 +297,8 @@ class CScriptedDialog : public CDialogEx {
     CDialogEx::OnInitDialog();
     ownerAtInit = ::GetWindow(m_hWnd, GW_OWNER);
     for (int box = 0; box < 2; ++box) {
-      auto* combo = static_cast<CComboBox*>(GetDlgItem(box == 0 ? IDC_TEST_COMBO : IDC_TEST_COMBO2));
+      auto* combo =
+          static_cast<CComboBox*>(GetDlgItem(box == 0 ? IDC_TEST_COMBO : IDC_TEST_COMBO2));
       for (int i = 0; i < combo->GetCount(); ++i) {
         CString item;
         combo->GetLBText(i, item);
@@ -395,8 +378,8 @@ TEST(ModalDialog, EnterEscapeAndTheCloseBoxEndItAsUsual) {
          d.PostMessage(WM_COMMAND, IDCANCEL);
        },
        IDCANCEL, 0, 1, 1, L"start"},
-      {"EndDialog with a value of its own",
-       [](CScriptedDialog& d) { d.EndDialog(42); }, 42, 0, 0, 0, L"start"},
+      {"EndDialog with a value of its own", [](CScriptedDialog& d) { d.EndDialog(42); }, 42, 0, 0,
+       0, L"start"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -573,7 +556,7 @@ TEST(Application, DialogWithoutParentIsOwnedByTheMainWindow) {
 }
 
 TEST(Application, MessageBoxesCarryTheApplicationName) {
-  MessageBoxCapture capture;
+  BoxRecorder recorder;
   CTestApp app;
   HWND hWnd = RecordingWindow::Create();
   CWnd wnd;
@@ -586,7 +569,8 @@ TEST(Application, MessageBoxesCarryTheApplicationName) {
   AfxMessageBox(L"afx yes no", MB_YESNO);
   AfxMessageBox(L"afx own icon", MB_ICONERROR);
 
-  ASSERT_EQ(g_boxes.size(), 5u);
+  const std::vector<ShownBox> boxes = ShownBoxes();
+  ASSERT_EQ(boxes.size(), 5u);
   struct Expected {
     const wchar_t* text;
     const wchar_t* caption;
@@ -598,12 +582,12 @@ TEST(Application, MessageBoxesCarryTheApplicationName) {
       {L"afx yes no", L"classlib_test", MB_YESNO | MB_ICONQUESTION},
       {L"afx own icon", L"classlib_test", MB_ICONERROR},
   };
-  for (size_t i = 0; i < g_boxes.size(); ++i) {
+  for (size_t i = 0; i < boxes.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "box " << i);
-    EXPECT_EQ(g_boxes[i].text, expected[i].text);
-    EXPECT_EQ(g_boxes[i].caption, expected[i].caption);
-    EXPECT_EQ(g_boxes[i].type, expected[i].type);
-    EXPECT_EQ(g_boxes[i].owner, hWnd);
+    EXPECT_EQ(boxes[i].text, expected[i].text);
+    EXPECT_EQ(boxes[i].caption, expected[i].caption);
+    EXPECT_EQ(boxes[i].type, expected[i].type);
+    EXPECT_EQ(boxes[i].owner, hWnd);
   }
   DestroyWindow(hWnd);
 }

@@ -17,11 +17,7 @@ using namespace dialog_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(false); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(false);
 
 // Closes the first main dialog that InitInstance shows, from inside its modal loop.
 std::wstring g_shownTitle;
@@ -73,15 +69,34 @@ TEST_P(InitInstanceTest, RunsTheDialogUnlessCoInitializeFails) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Com, InitInstanceTest,
-                         ::testing::Values(ComCase{"Fresh", DWORD(-1), true},
-                                           ComCase{"AlreadySingleThreaded", COINIT_APARTMENTTHREADED, true},
-                                           ComCase{"AlreadyMultiThreaded", COINIT_MULTITHREADED, false}),
-                         [](const ::testing::TestParamInfo<ComCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Com, InitInstanceTest,
+    ::testing::Values(ComCase{"Fresh", DWORD(-1), true},
+                      ComCase{"AlreadySingleThreaded", COINIT_APARTMENTTHREADED, true},
+                      ComCase{"AlreadyMultiThreaded", COINIT_MULTITHREADED, false}),
+    [](const ::testing::TestParamInfo<ComCase>& info) { return std::string(info.param.name); });
+
+// Reaches the application's message map, which the class keeps protected.
+struct AppMapReader : CWynApp {
+  static const AFX_MSGMAP* Map() { return GetThisMessageMap(); }
+  static const AFX_MSGMAP* BaseMap() { return CWinApp::GetThisMessageMap(); }
+};
 
 TEST(ApplicationObject, RestartFlagAndHelpCommand) {
   EXPECT_EQ(theApp.m_dwRestartManagerSupportFlags, DWORD(AFX_RESTART_MANAGER_SUPPORT_RESTART));
   EXPECT_EQ(AfxGetApp(), &theApp);
+
+  // One entry: the help command (57670) as a plain command, on top of CWinApp's map.
+  const AFX_MSGMAP* map = AppMapReader::Map();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->pfnGetBaseMap(), AppMapReader::BaseMap());
+  const AFX_MSGMAP_ENTRY* entry = map->lpEntries;
+  EXPECT_EQ(entry[0].nMessage, UINT(WM_COMMAND));
+  EXPECT_EQ(entry[0].nCode, 0u);
+  EXPECT_EQ(entry[0].nID, 57670u);
+  EXPECT_EQ(entry[0].nLastID, 57670u);
+  EXPECT_NE(entry[0].pfn, nullptr);
+  EXPECT_EQ(entry[1].nMessage, 0u) << "a second entry";
 }
 
 // The About box, found and closed from inside its own modal loop.
@@ -117,9 +132,12 @@ TEST_P(SystemCommandTest, AboutRangeOpensTheAboutBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SystemCommandTest,
-                         ::testing::Values(CommandCase{"About", 0x0010, true}, CommandCase{"AboutLowBits", 0x001F, true},
+                         ::testing::Values(CommandCase{"About", 0x0010, true},
+                                           CommandCase{"AboutLowBits", 0x001F, true},
                                            CommandCase{"NextId", 0x0020, false}),
-                         [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(SystemMenu, AboutIsTheLastItemAfterASeparator) {
   CoInitialize(nullptr);

@@ -2,6 +2,7 @@
 // from code under Wine against a fake link server (no network): the settings read
 // at start, connect and disconnect, the button table, the profile run and the game
 // controller, and how Escape and Enter end the dialog while a task runs.
+#include "TestTime.h"
 #include "dialog_support.h"
 
 #include "WynDlg.h"
@@ -17,16 +18,11 @@ using namespace dialog_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(true); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(true);
 
 const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
 const wchar_t kUnknownType[] = L"Unknown controller type - browse for and select the controller.";
 const wchar_t kConnectFailed[] = L"CVXCLink::Connect() failed";
-
 
 // One step of `seconds` moving x linearly to 1: 20 samples a second, x = j / n.
 std::wstring WriteRamp(const std::wstring& path, const char* seconds) {
@@ -38,21 +34,17 @@ std::wstring WriteRamp(const std::wstring& path, const char* seconds) {
 // Waits (bounded) until the link has seen at least `points` sync commands.
 int SyncWrites(FakeLink& link) {
   int n = 0;
-  for (const Write& w : link.Writes()) n += w.element == 6;
+  for (const LinkCall& w : link.Writes()) n += w.element == 6;
   return n;
 }
 bool WaitForPoints(FakeLink& link, int points) {
-  for (int i = 0; i < 400; ++i) {
-    if (SyncWrites(link) >= points) return true;
-    Sleep(5);
-  }
-  return false;
+  return WaitFor([&] { return SyncWrites(link) >= points; }, 2000, 5);
 }
 
 // The sample indexes written, in order.
 std::vector<int> Indexes(FakeLink& link) {
   std::vector<int> out;
-  for (const Write& w : link.Writes())
+  for (const LinkCall& w : link.Writes())
     if (w.element == 138) out.push_back(int(w.values.at(0)));
   return out;
 }
@@ -64,17 +56,20 @@ struct Panel {
   std::wstring model;
 };
 Panel PanelOf(HWND d) {
-  return {Text(d, IDC_CONNECT_CONTROLLER), Enabled(d, IDC_BROWSE_CONTROLLER), Enabled(d, IDC_MOTION_PROFILE),
-          Enabled(d, IDC_GAME_CONTROLLER), Text(d, IDC_CONTROLLER_MODEL)};
+  return {Text(d, IDC_CONNECT_CONTROLLER), Enabled(d, IDC_BROWSE_CONTROLLER),
+          Enabled(d, IDC_MOTION_PROFILE), Enabled(d, IDC_GAME_CONTROLLER),
+          Text(d, IDC_CONTROLLER_MODEL)};
 }
 ::testing::AssertionResult PanelIs(HWND d, const Panel& want) {
   const Panel have = PanelOf(d);
-  if (have.connect == want.connect && have.browse == want.browse && have.motionProfile == want.motionProfile &&
-      have.gameController == want.gameController && have.model == want.model)
+  if (have.connect == want.connect && have.browse == want.browse &&
+      have.motionProfile == want.motionProfile && have.gameController == want.gameController &&
+      have.model == want.model)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "panel shows \"" << Narrow(have.connect) << "\" browse " << have.browse
-                                       << " profile " << have.motionProfile << " game " << have.gameController
-                                       << " model \"" << Narrow(have.model) << "\"";
+  return ::testing::AssertionFailure()
+         << "panel shows \"" << Narrow(have.connect) << "\" browse " << have.browse << " profile "
+         << have.motionProfile << " game " << have.gameController << " model \""
+         << Narrow(have.model) << "\"";
 }
 
 class ControllerTest : public ::testing::Test {
@@ -129,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartUpTest,
                                            StartCase{"Negative", true, 0xFFFFFFFFu, L"Unknown", 3},
                                            StartCase{"VxcA", true, 1, L"VXC-A", 1},
                                            StartCase{"VxcB", true, 2, L"VXC-B", 2}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ControllerTest, UnknownTypeShowsBothMessagesAndCreatesNoLink) {
   SetSettingInt(L"VXCType", 7);
@@ -166,13 +163,15 @@ TEST_P(ConnectModelTest, ConnectCreatesTheLinkOfTheStoredModel) {
   CWynDlg dlg;
   RunModal(dlg, [&](HWND d) {
     Connect(d, link);
-    EXPECT_EQ(link.connects, 1);
-    EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
+    EXPECT_EQ(link.CallsOf("Connect"), 1);
+    EXPECT_TRUE(
+        PanelIs(d, {L"Disconnect", false, true, true, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
     // "Disconnect" drops the link again.
     Click(d, IDC_CONNECT_CONTROLLER);
-    EXPECT_EQ(link.disconnects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
     EXPECT_EQ(dlg.m_link, nullptr);
-    EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
+    EXPECT_TRUE(
+        PanelIs(d, {L"Connect", true, false, false, GetParam().type == 1 ? L"VXC-A" : L"VXC-B"}));
   });
   ASSERT_EQ(NewLinkCalls().size(), 1u);
   EXPECT_EQ(NewLinkCalls()[0].linkType, GetParam().linkType);
@@ -182,18 +181,20 @@ TEST_P(ConnectModelTest, ConnectCreatesTheLinkOfTheStoredModel) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ConnectModelTest,
                          ::testing::Values(ModelCase{"VxcA", 1, 3}, ModelCase{"VxcB", 2, 4}),
-                         [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ControllerTest, FailedConnectKeepsTheHolderUntilTheNextConnectReplacesIt) {
   StoreVxcB();
-  link.connectResult = E_FAIL;
+  link.SetConnectResult(E_FAIL);
   CWynDlg dlg;
   RunModal(dlg, [&](HWND d) {
     Connect(d, link);
     EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, L"VXC-B"}));
     EXPECT_NE(dlg.m_link, nullptr);
     Connect(d, second);
-    EXPECT_EQ(link.disconnects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
     EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
     // A factory without a link to hand out: no holder at all.
     Click(d, IDC_CONNECT_CONTROLLER);  // disconnect
@@ -248,7 +249,7 @@ TEST_P(ProfileRunTest, StreamsTheTrajectoryInOrderAndInALoop) {
     dlg.m_runTask.Suspend();
   });
   // Each point: index, count, pose, then the command 2, all to the model's file.
-  const std::vector<Write> writes = link.Writes();
+  const std::vector<LinkCall> writes = link.Writes();
   ASSERT_GE(writes.size(), 40u);
   const float x[4] = {0.0f, 0.25f, 0.5f, 0.75f};
   for (size_t p = 0; p + 4 <= writes.size(); p += 4) {
@@ -260,7 +261,7 @@ TEST_P(ProfileRunTest, StreamsTheTrajectoryInOrderAndInALoop) {
     EXPECT_EQ(writes[p + 1].element, 139);
     EXPECT_EQ(writes[p + 1].values, std::vector<double>{4.0});
     EXPECT_EQ(writes[p + 2].element, 0);
-    EXPECT_TRUE(writes[p + 2].floats);
+    EXPECT_EQ(writes[p + 2].method, "WriteFloats");
     EXPECT_EQ(writes[p + 2].values, (std::vector<double>{x[index], 0, 0, 0, 0, 0}));
     EXPECT_EQ(writes[p + 3].element, 6);
     EXPECT_EQ(writes[p + 3].values, std::vector<double>{2.0});
@@ -274,7 +275,9 @@ TEST_P(ProfileRunTest, StreamsTheTrajectoryInOrderAndInALoop) {
 
 INSTANTIATE_TEST_SUITE_P(Models, ProfileRunTest,
                          ::testing::Values(RunCase{"VxcB", 2, 1024}, RunCase{"VxcA", 1, 56}),
-                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ControllerTest, MotionProfileWithoutStepsIsRefusedAndTheGameControllerKeepsRunning) {
   StoreVxcB();
@@ -309,21 +312,62 @@ TEST_F(ControllerTest, MotionProfileWithoutAnyProfileIsRefused) {
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"No motion profile loaded."});
 }
 
-TEST_F(ControllerTest, AProfileWithoutSamplesIsNotRun) {
-  StoreVxcB("0.04");
-  CWynDlg dlg;
-  RunModal(dlg, [&](HWND d) {
-    Connect(d, link);
-    Click(d, IDC_MOTION_PROFILE);
-    EXPECT_NE(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
-    EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
-  });
-  const std::vector<Box> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, L"The motion profile gives no samples: every step is shorter than 0.05 s.");
-  EXPECT_EQ(boxes[0].caption, kTitle);
-  EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_OK));
-  EXPECT_TRUE(link.Writes().empty());
+// Step times typed into the grid that give no samples, or more than a run holds: the
+// run is refused with a box, nothing is sent, and a too-long profile is not exported
+// (a cut export would be as wrong as a cut loop). Grid text reads as the file reads it.
+TEST_F(ControllerTest, ProfilesWithoutSamplesOrBeyondTheBoundAreNotRun) {
+  const std::wstring noSamples =
+      L"The motion profile gives no samples: every step is shorter than 0.05 s.";
+  const std::wstring tooLong =
+      L"The motion profile gives more than 180000 samples (9000 s at 20 samples a second), the "
+      L"most a run can "
+      L"hold.";
+  struct Case {
+    const char* name;
+    const wchar_t* time;
+    const std::wstring* box;  // null: the run starts
+    bool exported;
+  } const cases[] = {
+      {"shorter than a sample", L"0.04", &noSamples, true},
+      {"\"inf\" is no number", L"inf", &noSamples, true},
+      {"\"nan\" is no number", L"nan", &noSamples, true},
+      {"hexadecimal is no number", L"0x1p20", &noSamples, true},
+      {"past the bound by a tenth of a second", L"9000.1", &tooLong, false},
+      {"beyond the float range", L"1e39", &tooLong, false},
+      {"exactly the bound runs", L"9000", nullptr, true},
+  };
+  StoreVxcB("1.0");
+  const std::wstring exported = folder + L"ramp.tavro.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearBoxes();
+    DeleteFileW(exported.c_str());
+    FakeLink fake;
+    CWynDlg dlg;
+    RunModal(dlg, [&](HWND d) {
+      Connect(d, fake);
+      SetText(d, IDC_STEP_TIME + 1, c.time);
+      Click(d, IDC_MOTION_PROFILE);
+      if (c.box) {
+        EXPECT_NE(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
+        EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
+      } else {
+        EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
+        EXPECT_EQ(dlg.m_profile->m_samples.size(), 180000u);
+      }
+    });
+    EXPECT_EQ(GetFileAttributesW(exported.c_str()) != INVALID_FILE_ATTRIBUTES, c.exported);
+    const std::vector<Box> boxes = Boxes();
+    if (!c.box) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    EXPECT_TRUE(fake.Writes().empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, *c.box);
+    EXPECT_EQ(boxes[0].caption, kTitle);
+    EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_OK));
+  }
 }
 
 TEST_F(ControllerTest, GameControllerWithoutADeviceLeavesBothButtonsAndTheRunContinuesLater) {
@@ -338,7 +382,7 @@ TEST_F(ControllerTest, GameControllerWithoutADeviceLeavesBothButtonsAndTheRunCon
     EXPECT_NE(dlg.m_inputTask.m_state, THREAD_STATE_RUNNING);
     EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
     const std::vector<int> before = Indexes(link);
-    link.ClearWrites();
+    link.ClearCalls();
     Sleep(30);
     EXPECT_TRUE(link.Writes().empty());  // suspended: nothing more
     Click(d, IDC_MOTION_PROFILE);
@@ -362,7 +406,7 @@ TEST_F(ControllerTest, DisconnectAndLoadSuspendTheTasksAndDropTheLink) {
     ASSERT_TRUE(WaitForPoints(link, 2));
     Click(d, IDC_CONNECT_CONTROLLER);
     EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_SUSPENDED);
-    EXPECT_EQ(link.disconnects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
     EXPECT_EQ(dlg.m_link, nullptr);
     EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, L"VXC-B"}));
 
@@ -373,7 +417,7 @@ TEST_F(ControllerTest, DisconnectAndLoadSuspendTheTasksAndDropTheLink) {
     ScriptFileDialog(folder + L"missing.tavro");
     Click(d, IDC_LOAD);
     EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_SUSPENDED);
-    EXPECT_EQ(second.disconnects, 1);
+    EXPECT_EQ(second.CallsOf("Disconnect"), 1);
     EXPECT_EQ(dlg.m_link, nullptr);
     EXPECT_TRUE(PanelIs(d, {L"Connect", true, false, false, L"VXC-B"}));
     const size_t writes = second.Writes().size();
@@ -392,8 +436,8 @@ TEST_F(ControllerTest, ALinkThatDroppedIsReplacedByTheNextConnect) {
     EXPECT_EQ(Text(d, IDC_CONNECT_CONTROLLER), L"Disconnect");
     Connect(d, second);  // connects again
     EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_SUSPENDED);
-    EXPECT_EQ(link.disconnects, 1);
-    EXPECT_EQ(second.connects, 1);
+    EXPECT_EQ(link.CallsOf("Disconnect"), 1);
+    EXPECT_EQ(second.CallsOf("Connect"), 1);
     EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
   });
   EXPECT_EQ(NewLinkCalls().size(), 2u);
@@ -425,9 +469,9 @@ TEST_F(ControllerTest, EscapeWhileStreamingClosesOnlyAfterTheTaskThreadEnded) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(inProgress, 0);
   EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_FINISHED);
-  const int reads = link.flagReads;
+  const int reads = link.CallsOf("ReadFlag");
   Sleep(50);
-  EXPECT_EQ(link.flagReads, reads);
+  EXPECT_EQ(link.CallsOf("ReadFlag"), reads);
 }
 
 TEST_F(ControllerTest, EnterEndsAtOnceAndTheDestructorStopsTheTasksBeforeReleasingTheDevice) {
@@ -442,7 +486,7 @@ TEST_F(ControllerTest, EnterEndsAtOnceAndTheDestructorStopsTheTasksBeforeReleasi
       // The game controller runs on a device of our own.
       g_joystick = &joystick;
       dlg.m_inputTask.m_joystick = &joystick;
-      dlg.m_inputTask.m_link = dlg.m_link;
+      dlg.m_inputTask.m_link = dlg.m_link.get();
       dlg.m_inputTask.m_controllerType = CONTROLLER_TYPE_VXC_B;
       dlg.m_inputTask.Start();
       ASSERT_TRUE(WaitForPoints(link, 3));
@@ -451,7 +495,7 @@ TEST_F(ControllerTest, EnterEndsAtOnceAndTheDestructorStopsTheTasksBeforeReleasi
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_inputTask.m_state, THREAD_STATE_RUNNING);  // not stopped by Enter
-    EXPECT_EQ(dlg.m_controllerAddress, L"10.9.9.9");         // the boxes were read back
+    EXPECT_EQ(dlg.m_controllerAddress, L"10.9.9.9");           // the boxes were read back
     polls = joystick.polls;
   }
   EXPECT_GT(polls, 0);

@@ -1,6 +1,7 @@
 // The main dialog's profile grid and file commands, driven from code under Wine:
 // insert and delete (first, middle and last rows, and the limits of 15 and 1), the
-// total, the title after Save As, loading a missing file, the one-decimal redraw,
+// total, the title after Save As, loading a missing file, the one-decimal redraw and
+// its ties (the same in the grid and the file), number reading (as the file reads),
 // blank codes and the transfer between the grid and the profile.
 #include "dialog_support.h"
 
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,21 +22,16 @@ using namespace dialog_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(true); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(true);
 
 const wchar_t kTitle[] = L"Wyn - Tavro Profile Editor";
-
 
 // A .tavro file of n steps: step i has time 0.5 * (i + 1), x = i and the codes given.
 std::wstring WriteSteps(const std::wstring& path, int n, char code = 'L') {
   std::ofstream out(Narrow(path));
   for (int i = 0; i < n; ++i)
-    out << i << ' ' << 0.5 * (i + 1) << ' ' << i << ' ' << code << " 0.0 " << code << " 0.0 " << code << " 0.0 "
-        << code << " 0.0 " << code << " 0.0 " << code << " \n";
+    out << i << ' ' << 0.5 * (i + 1) << ' ' << i << ' ' << code << " 0.0 " << code << " 0.0 "
+        << code << " 0.0 " << code << " 0.0 " << code << " 0.0 " << code << " \n";
   return path;
 }
 
@@ -118,29 +116,31 @@ TEST_F(GridTest, FirstStartShowsOneEmptyRowAndSaveAsksForAFile) {
 struct EditCase {
   const char* name;
   int steps;
-  int row;          // the row whose button is clicked
-  bool insert;      // "+" or "-"
+  int row;      // the row whose button is clicked
+  bool insert;  // "+" or "-"
   int expectedRows;
 };
 
 // One dialog for the whole table: each case loads its profile, clicks, and checks.
 TEST_F(GridTest, InsertAndDeleteMoveTheRowsAndRenumber) {
   const EditCase cases[] = {
-      {"InsertAfterRow1Of3", 3, 1, true, 4},         {"InsertAfterRow13Of14", 14, 13, true, 15},
-      {"InsertAfterLastRow14", 14, 14, true, 15},    {"InsertAt15IsIgnored", 15, 15, true, 15},
+      {"InsertAfterRow1Of3", 3, 1, true, 4},        {"InsertAfterRow13Of14", 14, 13, true, 15},
+      {"InsertAfterLastRow14", 14, 14, true, 15},   {"InsertAt15IsIgnored", 15, 15, true, 15},
       {"InsertRow1At15IsIgnored", 15, 1, true, 15}, {"DeleteRow1Of3", 3, 1, false, 2},
-      {"DeleteRow13Of13", 13, 13, false, 12},        {"DeleteRow15Of15", 15, 15, false, 14},
-      {"DeleteRow7Of15", 15, 7, false, 14},          {"DeleteTheOnlyRowIsIgnored", 1, 1, false, 1},
+      {"DeleteRow13Of13", 13, 13, false, 12},       {"DeleteRow15Of15", 15, 15, false, 14},
+      {"DeleteRow7Of15", 15, 7, false, 14},         {"DeleteTheOnlyRowIsIgnored", 1, 1, false, 1},
   };
   CWynDlg dlg;
   RunModal(dlg, [&](HWND d) {
     for (const EditCase& c : cases) {
       SCOPED_TRACE(c.name);
-      dlg.LoadProfile(WriteSteps(folder + L"p" + std::to_wstring(c.steps) + L".tavro", c.steps).c_str());
+      dlg.LoadProfile(
+          WriteSteps(folder + L"p" + std::to_wstring(c.steps) + L".tavro", c.steps).c_str());
       ASSERT_EQ(ShownRows(d), c.steps);
       Click(d, (c.insert ? IDC_INSERT_STEP : IDC_DELETE_STEP) + c.row);
       ASSERT_EQ(ShownRows(d), c.expectedRows);
-      for (int r = c.expectedRows + 1; r <= 15; ++r) EXPECT_FALSE(Shown(d, IDC_DELETE_STEP + r)) << r;
+      for (int r = c.expectedRows + 1; r <= 15; ++r)
+        EXPECT_FALSE(Shown(d, IDC_DELETE_STEP + r)) << r;
 
       // Which original step each shown row holds (-1: the new default step).
       for (int r = 1; r <= c.expectedRows; ++r) {
@@ -164,7 +164,8 @@ TEST_F(GridTest, InsertAndDeleteMoveTheRowsAndRenumber) {
         }
       }
       ASSERT_EQ(dlg.m_profile->m_steps.size(), size_t(c.expectedRows));
-      for (size_t i = 0; i < dlg.m_profile->m_steps.size(); ++i) EXPECT_EQ(dlg.m_profile->m_steps[i].index, int(i));
+      for (size_t i = 0; i < dlg.m_profile->m_steps.size(); ++i)
+        EXPECT_EQ(dlg.m_profile->m_steps[i].index, int(i));
     }
   });
 }
@@ -173,7 +174,9 @@ TEST_F(GridTest, TotalIsTheSingleSumWithOneDecimal) {
   const std::wstring path = folder + L"t.tavro";
   {
     std::ofstream out(Narrow(path));
-    out << "0 1.0 0 L 0 L 0 L 0 L 0 L 0 L \n1 2.0 0 L 0 L 0 L 0 L 0 L 0 L \n2 0.5 0 L 0 L 0 L 0 L 0 L 0 L \n";
+    out << "0 1.0 0 L 0 L 0 L 0 L 0 L 0 L \n"
+           "1 2.0 0 L 0 L 0 L 0 L 0 L 0 L \n"
+           "2 0.5 0 L 0 L 0 L 0 L 0 L 0 L \n";
   }
   SetSettingString(L"ProfileFile", path);
   CWynDlg dlg;
@@ -210,7 +213,8 @@ TEST_F(GridTest, LoadOfAMissingFileShowsNoRowsAndKeepsThePath) {
   ASSERT_EQ(FileDialogCalls().size(), 1u);
   const FileDialogCall call = FileDialogCalls()[0];
   EXPECT_TRUE(call.open);
-  EXPECT_EQ(call.flags & (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST), DWORD(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST));
+  EXPECT_EQ(call.flags & (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST),
+            DWORD(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST));
   EXPECT_EQ(call.defExt, L"tavro");
   EXPECT_EQ(call.initialFile, L"*.tavro");
   EXPECT_EQ(call.filter, L"Tavro Files (*.tavro)|*.tavro|All Files (*.*)|*.*|");
@@ -240,7 +244,8 @@ TEST_F(GridTest, SaveAsRetitlesAndSaveThenWritesThere) {
   const std::vector<FileDialogCall> calls = FileDialogCalls();
   ASSERT_EQ(calls.size(), 2u);  // "Save" asked for nothing
   EXPECT_FALSE(calls[0].open);
-  EXPECT_EQ(calls[0].flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT), DWORD(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+  EXPECT_EQ(calls[0].flags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT),
+            DWORD(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
   EXPECT_EQ(calls[0].defExt, L"tavro");
   EXPECT_EQ(calls[0].initialFile, L"*.tavro");
   EXPECT_EQ(calls[0].filter, L"Tavro Files (*.tavro)|*.tavro|All Files (*.*)|*.*|");
@@ -267,7 +272,8 @@ TEST_F(GridTest, SaveWithoutRowsFailsAndKeepsTitleAndSetting) {
     Click(d, IDC_SAVE_AS);  // no rows: nothing to write
     EXPECT_EQ(Title(d), std::wstring(kTitle) + L" - ");
   });
-  EXPECT_EQ(BoxTexts(), (std::vector<std::wstring>{L"Unable to save profile", L"Unable to save profile"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::wstring>{L"Unable to save profile", L"Unable to save profile"}));
   EXPECT_EQ(GetFileAttributesW((folder + L"other.tavro").c_str()), INVALID_FILE_ATTRIBUTES);
   std::wstring stored;
   EXPECT_TRUE(GetSettingString(L"ProfileFile", &stored));
@@ -291,22 +297,81 @@ TEST_F(GridTest, TypedValuesRoundToOneDecimalOnTheNextRedraw) {
   });
 }
 
-TEST_F(GridTest, NumbersAreReadAsTheRuntimeConvertsThem) {
+// Grid text reads as the .tavro file reads a token: the same number either way.
+TEST_F(GridTest, NumbersAreReadAsTheFileReadsThem) {
+  const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     const wchar_t* text;
     float value;
   };
-  const Case cases[] = {{L" 2.5", 2.5f}, {L"2.5abc", 2.5f}, {L"abc", 0.0f}, {L"", 0.0f},
-                        {L"-1.5", -1.5f}, {L"1e1", 10.0f},   {L"0.1", 0.1f}};
+  const Case cases[] = {
+      {L" 2.5", 2.5f},   {L"2.5abc", 2.5f},  {L"abc", 0.0f}, {L"", 0.0f},
+      {L"-1.5", -1.5f},  {L"1e1", 10.0f},    {L"0.1", 0.1f}, {L"inf", 0.0f},
+      {L"-inf", 0.0f},   {L"nan", 0.0f},     {L"1e39", inf}, {L"-1e39", -inf},
+      {L"0x10", 0.0f},   {L"1e", 1.0f},      {L"+.5", 0.5f}, {L"3.4028235e38", 3.4028235e38f},
+      {L"\u0661", 0.0f}, {L"1\u00b75", 1.0f}};
   SetSettingString(L"ProfileFile", WriteSteps(folder + L"p.tavro", 1));
   CWynDlg dlg;
   RunModal(dlg, [&](HWND d) {
     for (const Case& c : cases) {
+      const std::string name = Narrow(c.text);
       SetText(d, IDC_STEP_PITCH + 1, c.text);
       dlg.ReadProfileFromControls();
-      EXPECT_EQ(dlg.m_profile->m_steps[0].pitch, c.value) << Narrow(c.text);
+      EXPECT_EQ(dlg.m_profile->m_steps[0].pitch, c.value) << name;
+
+      const std::wstring text(c.text);
+      if (text.empty() || text[0] == L' ' ||
+          text.find_first_not_of(L"+-.0123456789abcdefinptx") != text.npos)
+        continue;  // not one ASCII token of a file
+      const std::wstring path = folder + L"token.tavro";
+      std::ofstream(Narrow(path)) << "0 1.0 0 L 0 L 0 L 0 L " << name << " L 0 L \n";
+      MotionProfile read(Narrow(path).c_str());
+      ASSERT_EQ(read.m_steps.size(), 1u) << name;
+      EXPECT_EQ(read.m_steps[0].pitch, c.value) << name << " from the file";
     }
   });
+}
+
+// Ties and near-ties at the first decimal show, save and load as one text: typed in
+// the grid, redrawn by an insert, written to the file and shown again after a load.
+// The total is the same formatter's; C's own "%0.1f" is the reference.
+TEST_F(GridTest, TiesRoundAlikeInTheGridTheTotalAndTheFile) {
+  struct Case {
+    const wchar_t* typed;
+    const wchar_t* shown;
+  } const cases[] = {{L"0.25", L"0.2"}, {L"1.25", L"1.2"}, {L"-0.25", L"-0.2"},
+                     {L"0.05", L"0.1"}, {L"2.45", L"2.5"}, {L"0.75", L"0.8"}};
+  for (const Case& c : cases) {
+    const std::string name = Narrow(c.typed);
+    const std::wstring path = WriteSteps(folder + L"ties.tavro", 1);
+    SetSettingString(L"ProfileFile", path);
+    ClearBoxes();
+    {
+      CWynDlg dlg;
+      RunModal(dlg, [&](HWND d) {
+        SetText(d, IDC_STEP_TIME + 1, c.typed);
+        SetText(d, IDC_STEP_X + 1, c.typed);
+        Click(d, IDC_INSERT_STEP + 1);  // collects the grid and redraws it
+        EXPECT_EQ(Text(d, IDC_STEP_TIME + 1), c.shown) << name;
+        EXPECT_EQ(Text(d, IDC_STEP_X + 1), c.shown) << name;
+        char total[32];
+        std::snprintf(total, sizeof total, "%0.1f",
+                      static_cast<double>(wcstof(c.typed, nullptr) + 1.0f));
+        EXPECT_EQ(Narrow(Text(d, IDC_TOTAL_TIME)), total) << name;
+        Click(d, IDC_SAVE);
+      });
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Profile saved."}) << name;
+    const std::string shown = Narrow(c.shown);
+    EXPECT_EQ(ReadFile(path).rfind("0 " + shown + " " + shown + " L ", 0), 0u)
+        << name << ": " << ReadFile(path);
+
+    CWynDlg reloaded;
+    RunModal(reloaded, [&](HWND d) {
+      EXPECT_EQ(Text(d, IDC_STEP_TIME + 1), c.shown) << name;
+      EXPECT_EQ(Text(d, IDC_STEP_X + 1), c.shown) << name;
+    });
+  }
 }
 
 TEST(InterpolationCode, ListTextsGiveTheirCodesAnythingElseABlank) {
@@ -314,11 +379,18 @@ TEST(InterpolationCode, ListTextsGiveTheirCodesAnythingElseABlank) {
     const wchar_t* text;
     InterpCode code;
   };
-  const Case cases[] = {{L"Sin", INTERP_SIN},     {L"Cos", INTERP_COS},     {L"Cubic", INTERP_CUBIC},
-                        {L"Linear", INTERP_LINEAR}, {L"LINEAR", INTERP_LINEAR}, {L"cubic", INTERP_CUBIC},
-                        {L"", ' '},                 {L"Sine", ' '},           {L"Lin", ' '},
+  const Case cases[] = {{L"Sin", INTERP_SIN},
+                        {L"Cos", INTERP_COS},
+                        {L"Cubic", INTERP_CUBIC},
+                        {L"Linear", INTERP_LINEAR},
+                        {L"LINEAR", INTERP_LINEAR},
+                        {L"cubic", INTERP_CUBIC},
+                        {L"", ' '},
+                        {L"Sine", ' '},
+                        {L"Lin", ' '},
                         {L" Sin", ' '}};
-  for (const Case& c : cases) EXPECT_EQ(CWynDlg::InterpolationCode(c.text), c.code) << Narrow(c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(CWynDlg::InterpolationCode(c.text), c.code) << Narrow(c.text);
 }
 
 TEST_F(GridTest, UnknownCodesKeepTheListsSelectionAndUnselectedListsGiveBlanks) {
@@ -335,11 +407,11 @@ TEST_F(GridTest, UnknownCodesKeepTheListsSelectionAndUnselectedListsGiveBlanks) 
     dlg.ReadProfileFromControls();
     const ProfileStep& first = dlg.m_profile->m_steps[0];
     const ProfileStep& second = dlg.m_profile->m_steps[1];
-    for (InterpCode code : {first.xInterp, first.yInterp, first.zInterp, first.yawInterp, first.pitchInterp,
-                            first.rollInterp})
+    for (InterpCode code : {first.xInterp, first.yInterp, first.zInterp, first.yawInterp,
+                            first.pitchInterp, first.rollInterp})
       EXPECT_EQ(code, INTERP_SIN);
-    for (InterpCode code : {second.xInterp, second.yInterp, second.zInterp, second.yawInterp, second.pitchInterp,
-                            second.rollInterp})
+    for (InterpCode code : {second.xInterp, second.yInterp, second.zInterp, second.yawInterp,
+                            second.pitchInterp, second.rollInterp})
       EXPECT_EQ(code, ' ');
   });
 }

@@ -20,11 +20,7 @@ using resource_checks::ResourceBytes;
 
 namespace {
 
-class Environment : public ::testing::Environment {
- public:
-  void SetUp() override { InitProcess(true); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = RegisterEnvironment(true);
 
 // A control's rectangle in the dialog's client area against the template's, in
 // dialog units converted by the dialog itself.
@@ -51,9 +47,10 @@ RECT DialogRect(HWND dialog, Layout layout) {
   const bool same = have.left == want.left && have.top == want.top && have.right == want.right &&
                     (!checkHeight || have.bottom == want.bottom);
   if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "control " << id << " at (" << have.left << "," << have.top << ")-("
-                                       << have.right << "," << have.bottom << "), expected (" << want.left << ","
-                                       << want.top << ")-(" << want.right << "," << want.bottom << ")";
+  return ::testing::AssertionFailure()
+         << "control " << id << " at (" << have.left << "," << have.top << ")-(" << have.right
+         << "," << have.bottom << "), expected (" << want.left << "," << want.top << ")-("
+         << want.right << "," << want.bottom << ")";
 }
 
 std::wstring ClassOf(HWND window) {
@@ -70,8 +67,9 @@ const int kTextTop[15] = {26, 41, 55, 69, 83, 94, 110, 124, 138, 152, 164, 180, 
 struct GridColumn {
   int base, x, width;
 };
-const GridColumn kEdits[] = {{IDC_STEP_TIME, 40, 26}, {IDC_STEP_X, 91, 27},     {IDC_STEP_Y, 165, 27},
-                             {IDC_STEP_Z, 240, 27},   {IDC_STEP_YAW, 336, 27},  {IDC_STEP_PITCH, 409, 27},
+const GridColumn kEdits[] = {{IDC_STEP_TIME, 40, 26}, {IDC_STEP_X, 91, 27},
+                             {IDC_STEP_Y, 165, 27},   {IDC_STEP_Z, 240, 27},
+                             {IDC_STEP_YAW, 336, 27}, {IDC_STEP_PITCH, 409, 27},
                              {IDC_STEP_ROLL, 481, 27}};
 const GridColumn kLists[] = {{IDC_STEP_X_INTERP, 121, 36},     {IDC_STEP_Y_INTERP, 195, 36},
                              {IDC_STEP_Z_INTERP, 270, 36},     {IDC_STEP_YAW_INTERP, 366, 36},
@@ -85,7 +83,8 @@ TEST(MainDialogTemplate, EveryGridRowSitsWhereTheLayoutPutsIt) {
       SCOPED_TRACE("row " + std::to_string(r));
       const int top = kRowTop[r - 1];
       EXPECT_TRUE(PlacedAt(d, IDC_STEP_NUMBER + r, {7, kTextTop[r - 1], 23, 8}));
-      for (const GridColumn& c : kEdits) EXPECT_TRUE(PlacedAt(d, c.base + r, {c.x, top, c.width, 12}));
+      for (const GridColumn& c : kEdits)
+        EXPECT_TRUE(PlacedAt(d, c.base + r, {c.x, top, c.width, 12}));
       for (const GridColumn& c : kLists) {
         const int listTop = (c.base == IDC_STEP_ROLL_INTERP && r >= 3 && r <= 5) ? top - 1 : top;
         EXPECT_TRUE(PlacedAt(d, c.base + r, {c.x, listTop, c.width, 54}, false));
@@ -113,8 +112,11 @@ TEST(MainDialogTemplate, RowsCarryTheirKindsTextsAndStartState) {
         const LONG style = StyleOf(d, c.base + r);
         EXPECT_EQ(ClassOf(GetDlgItem(d, c.base + r)), L"Edit");
         // The dialog manager turns a border into a sunken client edge.
-        const bool border = (style & WS_BORDER) || (GetWindowLongW(GetDlgItem(d, c.base + r), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-        EXPECT_TRUE(border && (style & ES_AUTOHSCROLL) && (style & WS_TABSTOP)) << c.base << std::hex << " " << style;
+        const bool border =
+            (style & WS_BORDER) ||
+            (GetWindowLongW(GetDlgItem(d, c.base + r), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+        EXPECT_TRUE(border && (style & ES_AUTOHSCROLL) && (style & WS_TABSTOP))
+            << c.base << std::hex << " " << style;
         EXPECT_EQ(Shown(d, c.base + r), shown) << c.base;
         EXPECT_EQ(Text(d, c.base + r), L"") << c.base;
       }
@@ -183,12 +185,18 @@ TEST(MainDialogTemplate, FixedControlsAndTheWindow) {
       Layout layout;
     };
     const Label labels[] = {
-        {L"Step #", {7, 7, 23, 8}},           {L"Time (s)", {40, 7, 26, 8}},
-        {L"X (meters)", {91, 7, 34, 8}},      {L"Y (meters)", {163, 7, 34, 8}},
-        {L"Z (meters)", {241, 7, 63, 11}},    {L"Yaw (degrees)", {336, 7, 48, 8}},
-        {L"Pitch (degrees)", {411, 7, 50, 8}}, {L"Roll (degrees)", {481, 7, 46, 8}},
-        {L"Total:", {7, 239, 20, 8}},         {L"Profile Editor ", {7, 267, 201, 40}},
-        {L"Input Source ", {212, 267, 169, 40}}, {L"VXC ", {391, 269, 201, 38}},
+        {L"Step #", {7, 7, 23, 8}},
+        {L"Time (s)", {40, 7, 26, 8}},
+        {L"X (meters)", {91, 7, 34, 8}},
+        {L"Y (meters)", {163, 7, 34, 8}},
+        {L"Z (meters)", {241, 7, 63, 11}},
+        {L"Yaw (degrees)", {336, 7, 48, 8}},
+        {L"Pitch (degrees)", {411, 7, 50, 8}},
+        {L"Roll (degrees)", {481, 7, 46, 8}},
+        {L"Total:", {7, 239, 20, 8}},
+        {L"Profile Editor ", {7, 267, 201, 40}},
+        {L"Input Source ", {212, 267, 169, 40}},
+        {L"VXC ", {391, 269, 201, 38}},
     };
     for (const Label& label : labels) {
       SCOPED_TRACE(std::string(label.text, label.text + wcslen(label.text)));
@@ -303,7 +311,8 @@ TEST(DeleteBitmap, RedCrossWithBlackEdgesOnMagenta) {
   ASSERT_EQ(info->biBitCount, 4);
   ASSERT_EQ(info->biCompression, DWORD(BI_RGB));
   const auto* palette = reinterpret_cast<const RGBQUAD*>(data.data() + info->biSize);
-  const BYTE* pixels = reinterpret_cast<const BYTE*>(palette + (info->biClrUsed ? info->biClrUsed : 16));
+  const BYTE* pixels =
+      reinterpret_cast<const BYTE*>(palette + (info->biClrUsed ? info->biClrUsed : 16));
   auto at = [&](int x, int y) {  // y = 0 at the top
     const BYTE b = pixels[(12 - y) * 8 + x / 2];
     const RGBQUAD& c = palette[x % 2 ? (b & 15) : (b >> 4)];
@@ -319,7 +328,8 @@ TEST(DeleteBitmap, RedCrossWithBlackEdgesOnMagenta) {
       EXPECT_EQ(c, at(x, 12 - y)) << "flipped " << x << "," << y;
       if (c != red) continue;
       ++reds;
-      EXPECT_TRUE(x == y || x + y == 12 || std::abs(x - y) == 1 || std::abs(x + y - 12) == 1) << x << "," << y;
+      EXPECT_TRUE(x == y || x + y == 12 || std::abs(x - y) == 1 || std::abs(x + y - 12) == 1)
+          << x << "," << y;
       // Red never touches the background: a black edge lies between.
       for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {

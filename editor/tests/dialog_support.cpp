@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageBoxes.h"
+#include "PlatformSeams.h"
 #include "RunProfileTask.h"
 #include "VXCLink.h"
+#include "WinHandles.h"
 #include "WynApp.h"
 
 #include <oleauto.h>
@@ -15,37 +18,17 @@
 namespace dialog_test {
 namespace {
 
-std::mutex g_mutex;  // guards the records below (boxes may come from any thread)
-std::vector<Box> g_boxes;
+std::mutex g_mutex;  // guards the file-dialog records below
 std::deque<std::wstring> g_fileScript;
 std::vector<FileDialogCall> g_fileCalls;
-std::deque<FakeLink*> g_linkQueue;
-std::vector<NewLinkCall> g_newLinks;
-
-std::wstring Widen(const char* text) {
-  if (!text) return L"";
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-  return out;
-}
-
-int RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_boxes.push_back({owner, text ? text : L"", caption ? caption : L"", type});
-  return IDOK;
-}
-int WINAPI BoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  return RecordBox(owner, text, caption, type);
-}
-int WINAPI BoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  return RecordBox(owner, Widen(text).c_str(), Widen(caption).c_str(), type);
-}
-int TaskBox(const wchar_t* text, UINT type) { return RecordBox(nullptr, text, AfxGetAppName(), type); }
 
 BOOL FileDialog(OPENFILENAMEW* ofn, bool open) {
-  FileDialogCall call{open, ofn->hwndOwner, ofn->Flags, ofn->lpstrDefExt ? ofn->lpstrDefExt : L"",
-                      ofn->lpstrFile ? ofn->lpstrFile : L"", L""};
+  FileDialogCall call{open,
+                      ofn->hwndOwner,
+                      ofn->Flags,
+                      ofn->lpstrDefExt ? ofn->lpstrDefExt : L"",
+                      ofn->lpstrFile ? ofn->lpstrFile : L"",
+                      L""};
   for (const wchar_t* p = ofn->lpstrFilter; p && *p; p += wcslen(p) + 1) {
     call.filter += p;
     call.filter += L'|';
@@ -66,67 +49,14 @@ BOOL FileDialog(OPENFILENAMEW* ofn, bool open) {
 BOOL WINAPI OpenFileW(OPENFILENAMEW* ofn) { return FileDialog(ofn, true); }
 BOOL WINAPI SaveFileW(OPENFILENAMEW* ofn) { return FileDialog(ofn, false); }
 
-// Points this program's import of dll!function at replacement.
-bool PatchImport(const char* dll, const char* function, ULONG_PTR replacement) {
-  BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  bool patched = false;
-  for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name; ++imp) {
-    if (_stricmp(reinterpret_cast<char*>(base + imp->Name), dll) != 0) continue;
-    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);
-    for (; names->u1.AddressOfData; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (strcmp(reinterpret_cast<char*>(byName->Name), function) != 0) continue;
-      DWORD old;
-      VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
-      slots->u1.Function = replacement;
-      VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
-      patched = true;
-    }
-  }
-  return patched;
-}
-
 // ---- fake link server ----
 
-class FakeFactory : public IVXCLinkFactory {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IVXCLinkFactory) {
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE NewLink(LONG linkType, BSTR address, IVXCLink** link) override {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_newLinks.push_back({linkType, address ? address : L""});
-    *link = nullptr;
-    if (g_linkQueue.empty()) return E_FAIL;
-    *link = g_linkQueue.front();
-    g_linkQueue.pop_front();
-    (*link)->AddRef();
-    return S_OK;
-  }
-};
-FakeFactory g_factory;
+FakeLinkFactory g_factory;  // hands out the queued links
 
-HRESULT WINAPI FakeCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+HRESULT WINAPI FakeCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                    LPVOID* object) {
   if (clsid == CLSID_VXCLinkFactory) return g_factory.QueryInterface(iid, object);
-  return CoCreateInstance(clsid, outer, context, iid, object);
+  return ::CoCreateInstance(clsid, outer, context, iid, object);
 }
 
 std::wstring SectionPath() {
@@ -152,19 +82,9 @@ void CALLBACK RunBody(HWND, UINT, UINT_PTR id, DWORD) {
 
 }  // namespace
 
-std::vector<Box> Boxes() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_boxes;
-}
-void ClearBoxes() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_boxes.clear();
-}
-std::vector<std::wstring> BoxTexts() {
-  std::vector<std::wstring> texts;
-  for (const Box& box : Boxes()) texts.push_back(box.text);
-  return texts;
-}
+std::vector<Box> Boxes() { return ShownBoxes(); }
+void ClearBoxes() { ClearShownBoxes(); }
+std::vector<std::wstring> BoxTexts() { return ShownBoxTexts(); }
 
 void ScriptFileDialog(const std::wstring& path) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -183,29 +103,28 @@ void ClearFileDialogCalls() {
 void ClearSettings() { RegDeleteKeyW(HKEY_CURRENT_USER, SectionPath().c_str()); }
 
 void SetSettingString(const wchar_t* name, const std::wstring& value) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
+  UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                      key.put(), nullptr) != ERROR_SUCCESS)
     return;
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                  DWORD((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
 }
 
 void SetSettingInt(const wchar_t* name, DWORD value) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
+  UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath().c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                      key.put(), nullptr) != ERROR_SUCCESS)
     return;
-  RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
+  RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                 sizeof value);
 }
 
 bool GetSettingString(const wchar_t* name, std::wstring* value) {
   wchar_t buffer[2048];
   DWORD size = sizeof buffer, type = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_SZ, &type, buffer, &size) !=
-      ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_SZ, &type, buffer,
+                   &size) != ERROR_SUCCESS)
     return false;
   *value = buffer;
   return true;
@@ -213,8 +132,8 @@ bool GetSettingString(const wchar_t* name, std::wstring* value) {
 
 bool GetSettingInt(const wchar_t* name, DWORD* value) {
   DWORD size = sizeof *value;
-  return RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_DWORD, nullptr, value, &size) ==
-         ERROR_SUCCESS;
+  return RegGetValueW(HKEY_CURRENT_USER, SectionPath().c_str(), name, RRF_RT_REG_DWORD, nullptr,
+                      value, &size) == ERROR_SUCCESS;
 }
 
 INT_PTR RunModal(CDialog& dialog, const std::function<void(HWND)>& body) {
@@ -228,7 +147,8 @@ INT_PTR RunModal(CDialog& dialog, const std::function<void(HWND)>& body) {
 }
 
 void Click(HWND dialog, int id) {
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(dialog, id)));
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(Item(dialog, id)));
 }
 
 std::wstring Text(HWND dialog, int id) {
@@ -237,138 +157,43 @@ std::wstring Text(HWND dialog, int id) {
   return buffer;
 }
 
-bool Shown(HWND dialog, int id) { return (GetWindowLongW(Item(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+bool Shown(HWND dialog, int id) {
+  return (GetWindowLongW(Item(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(Item(dialog, id)) != FALSE; }
-void SetText(HWND dialog, int id, const std::wstring& text) { SetDlgItemTextW(dialog, id, text.c_str()); }
-int Selection(HWND dialog, int id) { return int(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0)); }
-void Select(HWND dialog, int id, int index) { SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0); }
-
-// ---- FakeLink ----
-
-HRESULT FakeLink::QueryInterface(REFIID iid, void** object) {
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IVXCLink) {
-    *object = this;
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+void SetText(HWND dialog, int id, const std::wstring& text) {
+  SetDlgItemTextW(dialog, id, text.c_str());
+}
+int Selection(HWND dialog, int id) {
+  return int(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+}
+void Select(HWND dialog, int id, int index) {
+  SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0);
 }
 
-HRESULT FakeLink::Connect() {
-  ++connects;
-  if (SUCCEEDED(connectResult)) connected = true;
-  return connectResult;
-}
+void InstallFakeLinkServer() { g_coCreateInstance = FakeCoCreateInstance; }
 
-HRESULT FakeLink::Disconnect() {
-  ++disconnects;
-  connected = false;
-  return S_OK;
-}
+void QueueFakeLink(FakeLink* link) { g_factory.Queue(link); }
+std::vector<NewLinkCall> NewLinkCalls() { return g_factory.Calls(); }
+void ClearFakeLinkServer() { g_factory.Clear(); }
 
-HRESULT FakeLink::IsConnected(LONG, VARIANT_BOOL* value) {
-  *value = connected ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
+const ::testing::Environment* RegisterEnvironment(bool initializeCom) {
+  class Environment : public ::testing::Environment {
+   public:
+    explicit Environment(bool initializeCom) : m_initializeCom(initializeCom) {}
+    void SetUp() override { InitProcess(m_initializeCom); }
 
-HRESULT FakeLink::ReadFlag(LONG, LONG, LONG, VARIANT_BOOL* flag) {
-  ++callsInProgress;
-  ++flagReads;
-  if (flagDelayMs > 0) Sleep(DWORD(flagDelayMs.load()));
-  *flag = ready ? VARIANT_TRUE : VARIANT_FALSE;
-  --callsInProgress;
-  return S_OK;
-}
-
-void FakeLink::Record(LONG file, LONG element, const VARIANT& values, bool floats) {
-  Write write{file, element, {}, floats};
-  if (values.vt & VT_ARRAY && values.parray) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(values.parray, 1, &low);
-    SafeArrayGetUBound(values.parray, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      if (floats) {
-        float v = 0;
-        SafeArrayGetElement(values.parray, &i, &v);
-        write.values.push_back(v);
-      } else {
-        LONG v = 0;
-        SafeArrayGetElement(values.parray, &i, &v);
-        write.values.push_back(v);
-      }
-    }
-  }
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_writes.push_back(write);
-}
-
-HRESULT FakeLink::WriteInts(LONG file, LONG element, LONG, VARIANT values) {
-  ++callsInProgress;
-  Record(file, element, values, false);
-  --callsInProgress;
-  return S_OK;
-}
-
-HRESULT FakeLink::WriteFloats(LONG file, LONG element, LONG, VARIANT values) {
-  ++callsInProgress;
-  Record(file, element, values, true);
-  --callsInProgress;
-  return S_OK;
-}
-
-std::vector<Write> FakeLink::Writes() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_writes;
-}
-
-void FakeLink::ClearWrites() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_writes.clear();
-}
-
-// ---- FakeJoystick ----
-
-ULONG FakeJoystick::Release() {
-  if (watched) watchedSignalledAtRelease = WaitForSingleObject(watched, 0) == WAIT_OBJECT_0;
-  ++releases;
-  return 0;
-}
-
-HRESULT FakeJoystick::GetDeviceState(DWORD size, LPVOID data) {
-  ++states;
-  memset(data, 0, size);
-  return Use(S_OK);
-}
-
-void InstallFakeLinkServer() { g_linkCoCreateInstance = FakeCoCreateInstance; }
-
-void QueueFakeLink(FakeLink* link) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_linkQueue.push_back(link);
-}
-
-std::vector<NewLinkCall> NewLinkCalls() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_newLinks;
-}
-
-void ClearFakeLinkServer() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_linkQueue.clear();
-  g_newLinks.clear();
+   private:
+    bool m_initializeCom;
+  };
+  return ::testing::AddGlobalTestEnvironment(new Environment(initializeCom));
 }
 
 void InitProcess(bool initializeCom) {
   AfxWinInit(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-  AfxShowMessageBox = BoxW;
-  g_linkMessageBoxA = BoxA;
-  g_runProfileTaskMessageBox = TaskBox;
-  g_directInputMessageBox = BoxW;
-  PatchImport("user32.dll", "MessageBoxW", reinterpret_cast<ULONG_PTR>(BoxW));
-  PatchImport("user32.dll", "MessageBoxA", reinterpret_cast<ULONG_PTR>(BoxA));
-  PatchImport("comdlg32.dll", "GetOpenFileNameW", reinterpret_cast<ULONG_PTR>(OpenFileW));
-  PatchImport("comdlg32.dll", "GetSaveFileNameW", reinterpret_cast<ULONG_PTR>(SaveFileW));
+  g_messageBox = RecordMessageBox;
+  g_getOpenFileName = OpenFileW;
+  g_getSaveFileName = SaveFileW;
   InstallFakeLinkServer();
   if (initializeCom) {
     CoInitialize(nullptr);
@@ -382,7 +207,8 @@ std::wstring TestFolder(const wchar_t* prefix) {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring folder = std::wstring(temp) + prefix + std::wstring(info->name(), info->name() + strlen(info->name()));
+  std::wstring folder =
+      std::wstring(temp) + prefix + std::wstring(info->name(), info->name() + strlen(info->name()));
   for (wchar_t& c : folder)
     if (c == L'/') c = L'_';
   CreateDirectoryW(folder.c_str(), nullptr);

@@ -8,8 +8,11 @@
 #pragma once
 
 #include "ClassLibrary.h"
-#include "DirectInputTask.h"
-#include "VXCLinkServer.h"
+#include "FakeDirectInput.h"
+#include "FakeLink.h"
+#include "MessageBoxes.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
@@ -22,15 +25,10 @@ namespace dialog_test {
 
 // ---- message boxes ----------------------------------------------------------------
 
-struct Box {
-  HWND owner;
-  std::wstring text;
-  std::wstring caption;
-  UINT type;
-};
+using Box = ShownBox;
 
-// Every box the program shows (through the class library, the link creation, the
-// task constructors or ::MessageBoxW/A called directly) since the last Clear.
+// Every box the program shows (all go through the message-box seam) since the last
+// Clear.
 std::vector<Box> Boxes();
 void ClearBoxes();
 std::vector<std::wstring> BoxTexts();
@@ -67,7 +65,7 @@ INT_PTR RunModal(CDialog& dialog, const std::function<void(HWND)>& body);
 // A button click as the dialog gets it from the control.
 void Click(HWND dialog, int id);
 std::wstring Text(HWND dialog, int id);
-bool Shown(HWND dialog, int id);    // the control's own WS_VISIBLE style
+bool Shown(HWND dialog, int id);  // the control's own WS_VISIBLE style
 bool Enabled(HWND dialog, int id);
 void SetText(HWND dialog, int id, const std::wstring& text);
 int Selection(HWND dialog, int id);  // CB_GETCURSEL
@@ -75,135 +73,21 @@ void Select(HWND dialog, int id, int index);
 
 // ---- fake link server -------------------------------------------------------------
 
-struct Write {
-  LONG file, element;
-  std::vector<double> values;
-  bool floats;
-};
-
-class FakeLink : public IVXCLink {
- public:
-  // What the link does (set before use; atomics may be changed while a task runs).
-  HRESULT connectResult = S_OK;
-  std::atomic<bool> ready{true};
-  std::atomic<int> flagDelayMs{0};
-
-  std::atomic<bool> connected{false};
-  std::atomic<int> connects{0}, disconnects{0}, flagReads{0}, callsInProgress{0};
-  std::atomic<LONG> refs{1};
-
-  std::vector<Write> Writes();
-  void ClearWrites();
-
-  // IUnknown, IDispatch
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }  // owned by the test
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-  // IVXCLink
-  HRESULT STDMETHODCALLTYPE Connect() override;
-  HRESULT STDMETHODCALLTYPE Disconnect() override;
-  HRESULT STDMETHODCALLTYPE IsConnected(LONG reserved, VARIANT_BOOL* value) override;
-  HRESULT STDMETHODCALLTYPE GetAddress(BSTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReadInts(LONG, LONG, LONG, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReadFloats(LONG, LONG, LONG, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReadInt(LONG, LONG, LONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ReadFlag(LONG file, LONG element, LONG reserved, VARIANT_BOOL* flag) override;
-  HRESULT STDMETHODCALLTYPE WriteFlag(LONG, LONG, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE WriteInts(LONG file, LONG element, LONG count, VARIANT values) override;
-  HRESULT STDMETHODCALLTYPE WriteFloats(LONG file, LONG element, LONG count, VARIANT values) override;
-
- private:
-  void Record(LONG file, LONG element, const VARIANT& values, bool floats);
-  std::mutex m_mutex;
-  std::vector<Write> m_writes;
-};
-
-// The factory the link creation reaches: every NewLink is recorded and hands out
-// the next link of `links` (or fails when none is left).
-struct NewLinkCall {
-  LONG linkType;
-  std::wstring address;
-};
+// The factory the link creation reaches (through g_coCreateInstance): every NewLink
+// is recorded and hands out the next queued link (or fails when none is left).
+using NewLinkCall = FakeLinkFactory::Call;
 void InstallFakeLinkServer();
 void QueueFakeLink(FakeLink* link);
 std::vector<NewLinkCall> NewLinkCalls();
 void ClearFakeLinkServer();
 
-// ---- fake game controller --------------------------------------------------------
-
-// A device whose sticks rest at 0. It records whether it was used after its last
-// Release and whether `watched` (an event) was signalled when Release came.
-class FakeJoystick : public IDirectInputDevice8W {
- public:
-  HANDLE watched = nullptr;
-  std::atomic<int> polls{0}, states{0}, unacquires{0}, releases{0}, usesAfterRelease{0};
-  std::atomic<bool> watchedSignalledAtRelease{false};
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE GetCapabilities(LPDIDEVCAPS) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW, LPVOID, DWORD) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetProperty(REFGUID, LPDIPROPHEADER) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetProperty(REFGUID, LPCDIPROPHEADER) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Acquire() override { return Use(S_OK); }
-  HRESULT STDMETHODCALLTYPE Unacquire() override {
-    ++unacquires;
-    return Use(S_OK);
-  }
-  HRESULT STDMETHODCALLTYPE GetDeviceState(DWORD size, LPVOID data) override;
-  HRESULT STDMETHODCALLTYPE GetDeviceData(DWORD, LPDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetDataFormat(LPCDIDATAFORMAT) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetEventNotification(HANDLE) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND, DWORD) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetObjectInfo(LPDIDEVICEOBJECTINSTANCEW, DWORD, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetDeviceInfo(LPDIDEVICEINSTANCEW) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE RunControlPanel(HWND, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Initialize(HINSTANCE, DWORD, REFGUID) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CreateEffect(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE EnumEffects(LPDIENUMEFFECTSCALLBACKW, LPVOID, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetEffectInfo(LPDIEFFECTINFOW, REFGUID) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetForceFeedbackState(LPDWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SendForceFeedbackCommand(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumCreatedEffectObjects(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Escape(LPDIEFFESCAPE) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Poll() override {
-    ++polls;
-    return Use(S_OK);
-  }
-  HRESULT STDMETHODCALLTYPE SendDeviceData(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumEffectsInFile(LPCWSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE WriteEffectToFile(LPCWSTR, DWORD, LPDIFILEEFFECT, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE BuildActionMap(LPDIACTIONFORMATW, LPCWSTR, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetActionMap(LPDIACTIONFORMATW, LPCWSTR, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetImageInfo(LPDIDEVICEIMAGEINFOHEADERW) override { return E_NOTIMPL; }
-
- private:
-  HRESULT Use(HRESULT result) {
-    if (releases > 0) ++usesAfterRelease;
-    return result;
-  }
-};
-
-// Sets up the process once (gtest environment): the class library with the
-// editor's application object and its registry key, COM for this thread, the box
-// and file-dialog recorders and the fake link server.
+// Sets up the process once: the class library with the editor's application object
+// and, with initializeCom, COM for this thread and the registry key; the box and
+// file-dialog recorders and the fake link server.
 void InitProcess(bool initializeCom);
+// Runs InitProcess as the test program's gtest environment; call once, at namespace
+// scope: const auto* const g_environment = RegisterEnvironment(true);
+const ::testing::Environment* RegisterEnvironment(bool initializeCom);
 
 // The text's characters as 8-bit text (the test paths are plain ASCII).
 std::string Narrow(const std::wstring& text);

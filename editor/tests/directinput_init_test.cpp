@@ -2,7 +2,8 @@
 // objects (no game controller attached here) and with in-test fakes that script the
 // attached devices, the preferred joystick and the failures.
 #include "DirectInputTask.h"
-#include "directinput_fakes.h"
+#include "FakeDirectInput.h"
+#include "MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,11 @@ struct Fakes {
 class InitDirectInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_directInputMessageBox = RecordMessageBox;
+    g_messageBox = RecordMessageBox;
     Fresh();
   }
   void TearDown() override {
-    g_directInputMessageBox = MessageBoxW;
+    g_messageBox = MessageBoxW;
     g_directInput8Create = DirectInput8Create;
     g_fakeDirectInput = nullptr;
     // The fakes are the test's; only real objects are given back.
@@ -51,7 +52,7 @@ class InitDirectInputTest : public ::testing::Test {
   // Starts a case: new fakes, nothing shown, no objects, DirectInput8Create faked.
   void Fresh() {
     m_fakes = std::make_unique<Fakes>();
-    g_shownBoxes.clear();
+    ClearShownBoxes();
     g_directInput = nullptr;
     g_joystick = nullptr;
     g_fakeDirectInput = &m_fakes->directInput;
@@ -73,11 +74,11 @@ class InitDirectInputTest : public ::testing::Test {
 TEST_F(InitDirectInputTest, RealDirectInputWithoutGameControllerShowsNotFound) {
   g_directInput8Create = DirectInput8Create;
   EXPECT_EQ(E_FAIL, InitDirectInput(nullptr));
-  ASSERT_EQ(1u, g_shownBoxes.size());
-  EXPECT_EQ(nullptr, g_shownBoxes[0].owner);
-  EXPECT_EQ(L"Input device not found.", g_shownBoxes[0].text);
-  EXPECT_EQ(L"", g_shownBoxes[0].caption);
-  EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), g_shownBoxes[0].type);
+  ASSERT_EQ(1u, ShownBoxes().size());
+  EXPECT_EQ(nullptr, ShownBoxes()[0].owner);
+  EXPECT_EQ(L"Input device not found.", ShownBoxes()[0].text);
+  EXPECT_EQ(L"", ShownBoxes()[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), ShownBoxes()[0].type);
   EXPECT_EQ(nullptr, g_joystick);
   // The object stays for the dialog to give back.
   ASSERT_NE(nullptr, g_directInput);
@@ -88,7 +89,7 @@ struct SelectionCase {
   const char* name;
   int preferred;  // index into kGuids; -1: no preferred joystick configured
   std::vector<std::pair<int, HRESULT>> attached;  // guid index, CreateDevice result
-  int chosen;     // guid index of the opened device; -1: "Input device not found."
+  int chosen;                // guid index of the opened device; -1: "Input device not found."
   std::vector<int> created;  // CreateDevice calls, in order
 };
 
@@ -125,12 +126,12 @@ TEST_F(InitDirectInputTest, ChoosesTheFirstCreatableOrOnlyThePreferredDevice) {
     if (c.chosen < 0) {
       EXPECT_EQ(E_FAIL, hr);
       EXPECT_EQ(nullptr, g_joystick);
-      ASSERT_EQ(1u, g_shownBoxes.size());
-      EXPECT_EQ(L"Input device not found.", g_shownBoxes[0].text);
+      ASSERT_EQ(1u, ShownBoxes().size());
+      EXPECT_EQ(L"Input device not found.", ShownBoxes()[0].text);
       continue;
     }
     EXPECT_EQ(S_OK, hr);
-    EXPECT_TRUE(g_shownBoxes.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
     FakeJoystick& device = m_fakes->devices[c.chosen];
     EXPECT_EQ(static_cast<IDirectInputDevice8W*>(&device), g_joystick);
     EXPECT_EQ(&c_dfDIJoystick2, device.dataFormat);
@@ -177,7 +178,7 @@ TEST_F(InitDirectInputTest, AFailingCallEndsTheSetUpSilentlyWithItsResult) {
 
     EXPECT_EQ(c.result, InitDirectInput(kWindow));
 
-    EXPECT_TRUE(g_shownBoxes.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(c.failing > kJoyConfig, directInput.enumerated);
     EXPECT_EQ(c.failing > kEnumDevices, device.dataFormat != nullptr);
     EXPECT_EQ(c.failing > kDataFormat, device.cooperativeWindow != nullptr);

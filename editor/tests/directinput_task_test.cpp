@@ -3,11 +3,11 @@
 // the bounded re-acquisition), and the task through its own thread.
 #include "DirectInputTask.h"
 #include "VXCLink.h"
-#include "directinput_fakes.h"
+#include "FakeDirectInput.h"
+#include "MessageBoxes.h"
 
-#include <oleauto.h>  // before the fake link, which walks SAFEARRAYs
-
-#include "vxclink_fake.h"
+#include "FakeLink.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ using Pose = std::array<float, 6>;
 // Installs the message-box seam before the task is constructed.
 struct SeamInstaller {
   SeamInstaller() {
-    g_shownBoxes.clear();
-    g_directInputMessageBox = RecordMessageBox;
+    ClearShownBoxes();
+    g_messageBox = RecordMessageBox;
   }
-  ~SeamInstaller() { g_directInputMessageBox = MessageBoxW; }
+  ~SeamInstaller() { g_messageBox = MessageBoxW; }
 };
 
 // One task handed a fake link that is always ready, a fake game controller and
@@ -99,7 +99,7 @@ class DirectInputTaskTest : public ::testing::Test {
 TEST_F(DirectInputTaskTest, IsCreatedSuspendedWithEmptyHandOver) {
   SeamInstaller seam;
   DirectInputTask task;
-  EXPECT_TRUE(g_shownBoxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
   EXPECT_EQ(THREAD_STATE_SUSPENDED, task.m_state);
   EXPECT_EQ(5u, task.m_periodMs);
   EXPECT_EQ(nullptr, task.m_link);
@@ -135,8 +135,14 @@ TEST_F(DirectInputTaskTest, EachReadyPointMovesTheKeptPoseOneLimitedStep) {
       {"lRz 1000 sends yaw -2 to -18 degrees", {0, 0, 0, 0, 0, 1000}, {{3, -2.0f, 9}}, 11},
       {"lRx -1000 sends pitch 2 to 18 degrees", {0, 0, 0, -1000, 0, 0}, {{4, 2.0f, 9}}, 11},
       {"lRy 1000 sends roll -2 to -18 degrees", {0, 0, 0, 0, 1000, 0}, {{5, -2.0f, 9}}, 11},
-      {"diagonal stops at about 0.99", {-1000, 1000, 0, 0, 0, 0}, {{0, diagonal, 14}, {1, diagonal, 14}}, 16},
-      {"translation and rotation step apart", {1000, 0, 0, 0, 0, -1000}, {{0, -0.1f, 9}, {3, 2.0f, 9}}, 10},
+      {"diagonal stops at about 0.99",
+       {-1000, 1000, 0, 0, 0, 0},
+       {{0, diagonal, 14}, {1, diagonal, 14}},
+       16},
+      {"translation and rotation step apart",
+       {1000, 0, 0, 0, 0, -1000},
+       {{0, -0.1f, 9}, {3, 2.0f, 9}},
+       10},
   };
   for (const MotionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +155,8 @@ TEST_F(DirectInputTaskTest, EachReadyPointMovesTheKeptPoseOneLimitedStep) {
     ASSERT_EQ(static_cast<size_t>(c.points), poses.size());
     for (int point = 1; point <= c.points; ++point) {
       Pose expected = {};
-      for (const Walk& w : c.walks) expected[w.index] = w.step * static_cast<float>(std::min(point, w.steps));
+      for (const Walk& w : c.walks)
+        expected[w.index] = w.step * static_cast<float>(std::min(point, w.steps));
       for (int v = 0; v < 6; ++v)
         EXPECT_NEAR(expected[v], poses[point - 1][v], 1e-4) << "point " << point << ", value " << v;
     }
@@ -181,7 +188,8 @@ TEST_F(DirectInputTaskTest, TicksThatSendNothingLeaveThePose) {
   const QuietCase cases[] = {
       {"cleared ready flag", [](Rig& r) { r.link.SetReady(false); }, 0, 3, 0, 3, 3},
       {"failed flag read", [](Rig& r) { r.link.SetReadFlagResult(E_FAIL); }, 0, 3, 0, 3, 3},
-      {"failed poll re-acquires", [](Rig& r) { r.joystick.pollResult = DIERR_NOTACQUIRED; }, 0, 3, 3, 0, 0},
+      {"failed poll re-acquires", [](Rig& r) { r.joystick.pollResult = DIERR_NOTACQUIRED; }, 0, 3,
+       3, 0, 0},
       {"input lost twice, then acquired at once",
        [](Rig& r) {
          r.joystick.pollResult = DIERR_INPUTLOST;
@@ -200,8 +208,8 @@ TEST_F(DirectInputTaskTest, TicksThatSendNothingLeaveThePose) {
          r.joystick.inputLostAnswers = -1;
        },
        0, 3, 3 * n, 0, 0},
-      {"failed state read becomes the result", [](Rig& r) { r.joystick.stateResult = DIERR_INPUTLOST; },
-       DIERR_INPUTLOST, 3, 0, 3, 0},
+      {"failed state read becomes the result",
+       [](Rig& r) { r.joystick.stateResult = DIERR_INPUTLOST; }, DIERR_INPUTLOST, 3, 0, 3, 0},
       {"no link", [](Rig& r) { r.task.m_link = nullptr; }, 0, 0, 0, 0, 0},
       {"no joystick", [](Rig& r) { r.task.m_joystick = nullptr; }, 0, 0, 0, 0, 0},
   };
@@ -254,16 +262,6 @@ TEST_F(DirectInputTaskTest, WritesToTheFileOfTheControllerType) {
   }
 }
 
-// Polls `done` for up to `ms`.
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(1);
-  }
-  return true;
-}
-
 TEST_F(DirectInputTaskTest, ThreadAcquiresSendsPointsUntilSuspendedAndStops) {
   Rig& rig = Fresh();
   rig.joystick.modelAcquisition = true;  // the set-up leaves the device unacquired
@@ -280,7 +278,8 @@ TEST_F(DirectInputTaskTest, ThreadAcquiresSendsPointsUntilSuspendedAndStops) {
   std::vector<Pose> poses = SentPoses(rig.link, PLATFORM_FILE_VXC_A);
   ASSERT_GE(poses.size(), 12u);
   for (size_t i = 0; i < poses.size(); ++i)
-    EXPECT_NEAR(0.1f * static_cast<float>(std::min<size_t>(i + 1, 9)), poses[i][0], 1e-4) << "point " << i + 1;
+    EXPECT_NEAR(0.1f * static_cast<float>(std::min<size_t>(i + 1, 9)), poses[i][0], 1e-4)
+        << "point " << i + 1;
 
   rig.task.Stop();
   EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(rig.task.m_finishedEvent, 3000));

@@ -7,6 +7,5 @@ if(WIN32 AND TARGET tavro_editor_tasks)
   tavro_add_test(NAME directinput_test
                  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/directinput_init_test.cpp
                          ${CMAKE_CURRENT_SOURCE_DIR}/tests/directinput_task_test.cpp
-                 LIBS tavro_editor_tasks)
-  target_include_directories(directinput_test PRIVATE ${CMAKE_SOURCE_DIR}/link/tests)
+                 LIBS tavro_editor_tasks tavro_test_support)
 endif()

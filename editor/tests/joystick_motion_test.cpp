@@ -34,7 +34,9 @@ TEST(JoystickMotion, TargetsFollowTheSticksWithTheirSigns) {
       {"lRz to yaw inverted", {0, 0, 0, 0, 0, 1000}, {0, 0, 0, -1, 0, 0}},
       {"lRx to pitch inverted", {0, 0, 0, -1000, 0, 0}, {0, 0, 0, 0, 1, 0}},
       {"lRy to roll inverted", {0, 0, 0, 0, 1000, 0}, {0, 0, 0, 0, 0, -1}},
-      {"mid positions", {250, -500, 1, 750, -1, 10}, {-0.25f, -0.5f, 0.001f, -0.01f, -0.75f, 0.001f}},
+      {"mid positions",
+       {250, -500, 1, 750, -1, 10},
+       {-0.25f, -0.5f, 0.001f, -0.01f, -0.75f, 0.001f}},
   };
   for (const TargetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,19 +55,42 @@ TEST(JoystickMotion, OneStepMovesEachGroupByItsShareOfTheRateStep) {
   const float d = 0.1f / std::sqrt(2.0f);
   const float third = 0.1f / 3.0f;
   const StepCase cases[] = {
-      {"at the target", {0.5f, 0, 0, 0.2f, 0, 0}, {0.5f, 0, 0, 0.2f, 0, 0}, {0.5f, 0, 0, 0.2f, 0, 0}},
+      {"at the target",
+       {0.5f, 0, 0, 0.2f, 0, 0},
+       {0.5f, 0, 0, 0.2f, 0, 0},
+       {0.5f, 0, 0, 0.2f, 0, 0}},
       {"full step on one axis", {0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0.1f, 0, 0, 0, 0, 0}},
       {"towards negative", {0.3f, 0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0, 0}, {0.2f, 0, 0, 0, 0, 0}},
-      {"just over one step away moves", {0, 0, 0, 0, 0, 0}, {0, 0, 0.105f, 0, 0, 0}, {0, 0, 0.1f, 0, 0, 0}},
-      {"within one step stays short", {0, 0, 0, 0, 0, 0}, {0.095f, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+      {"just over one step away moves",
+       {0, 0, 0, 0, 0, 0},
+       {0, 0, 0.105f, 0, 0, 0},
+       {0, 0, 0.1f, 0, 0, 0}},
+      {"within one step stays short",
+       {0, 0, 0, 0, 0, 0},
+       {0.095f, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0}},
       {"diagonal shares the step", {0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, {d, d, 0, 0, 0, 0}},
-      {"three axes by direction", {0, 0, 0, 0, 0, 0}, {1, -2, 2, 0, 0, 0}, {third, -2 * third, 2 * third, 0, 0, 0}},
+      {"three axes by direction",
+       {0, 0, 0, 0, 0, 0},
+       {1, -2, 2, 0, 0, 0},
+       {third, -2 * third, 2 * third, 0, 0, 0}},
       // x is only 0.05 from its target but still takes its small share of the step.
-      {"a near axis creeps with a far one", {0.95f, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0},
+      {"a near axis creeps with a far one",
+       {0.95f, 0, 0, 0, 0, 0},
+       {1, 1, 0, 0, 0, 0},
        {0.95f + 0.05f / std::sqrt(1.0025f) * 0.1f, 1 / std::sqrt(1.0025f) * 0.1f, 0, 0, 0, 0}},
-      {"rotation steps apart from translation", {0, 0, 0, 0, 0, 0}, {1, 0, 0, -1, 0, 0}, {0.1f, 0, 0, -0.1f, 0, 0}},
-      {"pitch and roll share the rotation step", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, -1}, {0, 0, 0, 0, d, -d}},
-      {"below the dead band", {0, 0, 0, 0.0005f, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0.0005f, 0, 0}},
+      {"rotation steps apart from translation",
+       {0, 0, 0, 0, 0, 0},
+       {1, 0, 0, -1, 0, 0},
+       {0.1f, 0, 0, -0.1f, 0, 0}},
+      {"pitch and roll share the rotation step",
+       {0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 1, -1},
+       {0, 0, 0, 0, d, -d}},
+      {"below the dead band",
+       {0, 0, 0, 0.0005f, 0, 0},
+       {0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0.0005f, 0, 0}},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.name);

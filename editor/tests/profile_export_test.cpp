@@ -11,14 +11,15 @@ namespace {
 
 using namespace profile_test;
 
-std::string Fast(float value) {
+// The one formatter of the grid, the file and the export, with 1 or 3 decimals.
+std::string Fast(float value, int decimals = 3) {
   char text[80];
-  return std::string(text, AppendFixed3(text, value));
+  return std::string(text, AppendFixed(text, value, decimals));
 }
 
-std::string Printf(float value) {
+std::string Printf(float value, int decimals = 3) {
   char text[80];
-  std::snprintf(text, sizeof text, "%0.3f", static_cast<double>(value));
+  std::snprintf(text, sizeof text, decimals == 1 ? "%0.1f" : "%0.3f", static_cast<double>(value));
   return text;
 }
 
@@ -28,7 +29,7 @@ float FromBits(uint32_t bits) {
   return value;
 }
 
-TEST(SampleFormat, Fixed3MatchesPrintf) {
+TEST(SampleFormat, FixedMatchesPrintfWithOneAndThreeDecimals) {
   struct Case {
     const char* name;
     float value;
@@ -55,21 +56,33 @@ TEST(SampleFormat, Fixed3MatchesPrintf) {
       {"minus infinity", -std::numeric_limits<float>::infinity()},
       {"NaN", std::numeric_limits<float>::quiet_NaN()},
   };
-  for (const Case& c : cases) EXPECT_EQ(Fast(c.value), Printf(c.value)) << c.name;
+  for (int decimals : {1, 3}) {
+    for (const Case& c : cases)
+      EXPECT_EQ(Fast(c.value, decimals), Printf(c.value, decimals)) << c.name;
 
-  // Every multiple of 1/16384 up to 64 (ties and near-ties at the third decimal),
-  // and random bit patterns over all magnitudes.
-  for (int k = -1048576; k <= 1048576; k += 7) {
-    float v = k / 16384.0f;
-    ASSERT_EQ(Fast(v), Printf(v)) << "k " << k;
+    // Every multiple of 1/16384 up to 64 (ties and near-ties at either decimal),
+    // and random bit patterns over all magnitudes.
+    for (int k = -1048576; k <= 1048576; k += 7) {
+      float v = k / 16384.0f;
+      ASSERT_EQ(Fast(v, decimals), Printf(v, decimals)) << "k " << k << ", " << decimals;
+    }
+    std::mt19937 random(12345);
+    for (int i = 0; i < 200000; ++i) {
+      uint32_t bits = random();
+      if (i % 2) bits = (bits & 0x807FFFFF) | ((100 + bits % 60) << 23);  // 2^-27 to 2^32
+      float v = FromBits(bits);
+      ASSERT_EQ(Fast(v, decimals), Printf(v, decimals)) << "bits " << bits << ", " << decimals;
+    }
   }
-  std::mt19937 random(12345);
-  for (int i = 0; i < 200000; ++i) {
-    uint32_t bits = random();
-    if (i % 2) bits = (bits & 0x807FFFFF) | ((100 + bits % 60) << 23);  // 2^-27 to 2^32
-    float v = FromBits(bits);
-    ASSERT_EQ(Fast(v), Printf(v)) << "bits " << bits;
-  }
+}
+
+// Ties at the first decimal go to the even digit, as the file has always written them.
+TEST(SampleFormat, OneDecimalTies) {
+  const std::pair<float, const char*> cases[] = {
+      {0.25f, "0.2"}, {1.25f, "1.2"}, {-0.25f, "-0.2"},
+      {0.05f, "0.1"}, {2.45f, "2.5"}, {0.75f, "0.8"},
+  };
+  for (auto [value, text] : cases) EXPECT_EQ(FormatFixed1(value), text) << value;
 }
 
 TEST(SampleFormat, LineMatchesPrintfFormats) {

@@ -51,9 +51,7 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::fclose(file);
 }
 
-inline bool Exists(const std::string& path) {
-  return std::filesystem::exists(path);
-}
+inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // A fresh folder under the temporary folder, removed after the test.
 class ScratchFolder : public ::testing::Test {

@@ -395,3 +395,35 @@ TEST_F(Trajectory, MoreStepsThanTheSplineHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the dialog checks against the bound before it builds: the samples the steps ask
+// for, uncut.
+TEST(RequestedSamples, CountsEveryStepWithoutTheBound) {
+  struct Case {
+    const char* name;
+    std::vector<float> times;
+    int64_t samples;
+  } const cases[] = {
+      {"no steps", {}, 0},
+      {"short and empty steps", {0.04f, 0.0f, -5.0f, 1.0f}, 20},
+      {"a twentieth", {0.05f}, 1},
+      {"exactly the bound", std::vector<float>(15, 600.0f), MAX_TRAJECTORY_SAMPLES},
+      {"past it by a tenth of a second", {9000.1f}, 180002},
+      {"fifteen huge steps", std::vector<float>(15, 1e30f), INT64_MAX},
+      {"an infinite step", {1.0f, kInf}, INT64_MAX},
+      {"negative steps take nothing away", {-100.0f, 2.0f}, 40},
+  };
+  for (const Case& c : cases) {
+    MotionProfile profile;
+    for (float time : c.times) {
+      ProfileStep step;
+      step.time = time;
+      profile.m_steps.push_back(step);
+    }
+    EXPECT_EQ(profile.RequestedSampleCount(), c.samples) << c.name;
+  }
+}
+
+}  // namespace

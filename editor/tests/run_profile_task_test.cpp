@@ -4,7 +4,8 @@
 
 #include "MotionProfile.h"
 #include "VXCLink.h"
-#include "vxclink_fake.h"
+#include "FakeLink.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -56,15 +57,6 @@ size_t CountOf(const std::vector<LinkCall>& calls, const std::string& method) {
   return n;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Sleep(1);
-  }
-  return true;
-}
-
 // A task wired to a fake link and a profile, as the dialog leaves it before Start.
 // Most tests call Tick from the test thread while the task's own thread stays
 // suspended: deterministic, one tick at a time.
@@ -93,7 +85,7 @@ TEST_F(RunProfileTaskTest, StartsSuspendedWithTheTasksDefaults) {
   EXPECT_EQ(nullptr, task.m_profile);
   EXPECT_EQ(CONTROLLER_TYPE_UNKNOWN, task.m_controllerType);
   EXPECT_EQ(0u, task.m_sampleIndex);
-  EXPECT_TRUE(task.m_listeners.empty());
+  EXPECT_TRUE(task.m_listeners.Empty());
 }
 
 TEST_F(RunProfileTaskTest, SendsNothingUnlessTheControllerReadsAsReady) {
@@ -174,8 +166,11 @@ TEST_F(RunProfileTaskTest, EachPointIsIndexCountPoseThenTwoInTheControllersFile)
     struct Expected {
       const char* method;
       LONG element, count;
-    } const order[] = {{"ReadFlag", 6, 0},  {"WriteInts", 138, 1}, {"WriteInts", 139, 1},
-                       {"WriteFloats", 0, 6}, {"WriteInts", 6, 1}};
+    } const order[] = {{"ReadFlag", 6, 0},
+                       {"WriteInts", 138, 1},
+                       {"WriteInts", 139, 1},
+                       {"WriteFloats", 0, 6},
+                       {"WriteInts", 6, 1}};
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(order[i].method, calls[i].method);
@@ -289,12 +284,12 @@ TEST_F(RunProfileTaskTest, AddListenerWakesTheTaskAndRegistrationsAreCounted) {
   m_task.AddListener(window);
   EXPECT_TRUE(WaitFor([&] { return m_fake.CallCount() >= 1; }, 2000)) << "woken at once";
   m_task.AddListener(window);
-  EXPECT_EQ(2, m_task.m_listeners[window]);
+  EXPECT_EQ(2, m_task.m_listeners.Count(window));
   m_task.RemoveListener(window);
   m_task.RemoveListener(reinterpret_cast<HWND>(0x99));
-  EXPECT_EQ(1, m_task.m_listeners[window]);
+  EXPECT_EQ(1, m_task.m_listeners.Count(window));
   m_task.RemoveListener(window);
-  EXPECT_TRUE(m_task.m_listeners.empty());
+  EXPECT_TRUE(m_task.m_listeners.Empty());
   m_task.Suspend();
 }
 

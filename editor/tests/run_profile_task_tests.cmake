@@ -2,5 +2,4 @@
 # from editor/CMakeLists.txt.
 tavro_add_test(NAME run_profile_task_test
                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/run_profile_task_test.cpp
-               LIBS tavro_editor_tasks)
-target_include_directories(run_profile_task_test PRIVATE ${CMAKE_SOURCE_DIR}/link/tests)
+               LIBS tavro_editor_tasks tavro_test_support)

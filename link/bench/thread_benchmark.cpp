@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
   for (size_t i = 1; i < worker.m_stamps.size(); ++i)
     periods.push_back((worker.m_stamps[i] - worker.m_stamps[i - 1]) * 1000.0 / frequency.QuadPart);
   std::sort(periods.begin(), periods.end());
-  std::printf("tick period of a 5 ms worker over %zu ticks: median %.3f ms, p99 %.3f ms, "
-              "min %.3f ms, max %.3f ms\n",
-              periods.size(), Percentile(periods, 0.5), Percentile(periods, 0.99), periods.front(),
-              periods.back());
+  std::printf(
+      "tick period of a 5 ms worker over %zu ticks: median %.3f ms, p99 %.3f ms, "
+      "min %.3f ms, max %.3f ms\n",
+      periods.size(), Percentile(periods, 0.5), Percentile(periods, 0.99), periods.front(),
+      periods.back());
   return 0;
 }

@@ -3,6 +3,7 @@
 // is set up without Initialize, whose task start would broadcast: the embedded task
 // only opens its socket here and sends nothing.
 #include "EthernetDeviceList.h"
+#include "MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,6 @@ void operator delete[](void* pointer, size_t) noexcept { Release(pointer); }
 
 namespace {
 
-int SilentBox(const wchar_t*, UINT) { return IDOK; }
-
 class TestDeviceList : public CEthernetDeviceList {
  public:
   using CEthernetDeviceList::SetUpColumns;
@@ -80,7 +79,7 @@ constexpr uint32_t Ip(int a, int b, int c, int d) {
 class DeviceListTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_browseTaskMessageBox = &SilentBox;
+    g_messageBox = &SilentMessageBox;
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     MakeList();
@@ -92,8 +91,8 @@ class DeviceListTest : public testing::Test {
     DropList();
     m_parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 500, 200, nullptr, nullptr,
                                nullptr, nullptr);
-    HWND hWnd = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
-                                404, 150, m_parent, reinterpret_cast<HMENU>(1000), nullptr, nullptr);
+    HWND hWnd = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 404,
+                                150, m_parent, reinterpret_cast<HMENU>(1000), nullptr, nullptr);
     if (exStyleBefore) SendMessageW(hWnd, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, exStyleBefore);
     m_list.reset(new TestDeviceList);
     ASSERT_TRUE(m_list->SubclassWindow(hWnd));
@@ -226,10 +225,7 @@ TEST_F(DeviceListTest, PostsTurnIntoRows) {
        {Update(A), Update(B), SelectRow(0), Update(B2)},
        {{ROW_A, 0}, {ROW_B2, 1}},
        0},
-      {"an update without a selection selects nothing",
-       {Update(A), Update(A2)},
-       {{ROW_A2, 0}},
-       -1},
+      {"an update without a selection selects nothing", {Update(A), Update(A2)}, {{ROW_A2, 0}}, -1},
       {"a removed row's key is reused and its new row goes to the end",
        {Update(A), Update(B), Update(C), Remove(A), Update(D)},
        {{ROW_B, 1}, {ROW_C, 2}, {ROW_D, 0}},
@@ -291,8 +287,11 @@ TEST_F(DeviceListTest, GetDeviceKeepsToTheRows) {
     const char* name;
     int row;
     bool found;
-  } cases[] = {{"first row", 0, true},   {"last row", 1, true},   {"minus one", -1, false},
-               {"the row count", 2, false}, {"far below", -1000, false}};
+  } cases[] = {{"first row", 0, true},
+               {"last row", 1, true},
+               {"minus one", -1, false},
+               {"the row count", 2, false},
+               {"far below", -1000, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(m_list->GetDevice(c.row, record), c.found) << c.name;
   }

@@ -3,5 +3,5 @@
 if(WIN32)
   tavro_add_test(NAME devicelist_test
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/devicelist_test.cpp
-                 LIBS tavro_link_ui)
+                 LIBS tavro_link_ui tavro_test_support)
 endif()

@@ -6,7 +6,7 @@
 //   TAVRO_EXPECT_MAC        MAC that SelectLocalAdapter takes (aa:bb:cc:dd:ee:ff)
 // Windows build, under Wine, inside the bed only.
 #include "LocalAdapters.h"
-#include "discovery_netns_guard.h"
+#include "TestBedGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 
 std::string MacText(const MacAddress& mac) {
   char text[18];
-  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],
-                mac[3], mac[4], mac[5]);
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3],
+                mac[4], mac[5]);
   return text;
 }
 

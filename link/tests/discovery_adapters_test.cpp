@@ -42,8 +42,6 @@ TEST(LocalAdapterChoice, Table) {
   }
 }
 
-TEST(LocalAdapterChoice, EmptyListChoosesNothing) {
-  EXPECT_EQ(ChooseLocalAdapter({}), nullptr);
-}
+TEST(LocalAdapterChoice, EmptyListChoosesNothing) { EXPECT_EQ(ChooseLocalAdapter({}), nullptr); }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // run under Wine in the test bed by tests/netns/discovery_benchmark.sh:
 //   discovery_benchmark.exe N
 #include "EthernetBrowseTask.h"
-#include "discovery_netns_guard.h"
-#include "discovery_sim_control.h"
+#include "SimControl.h"
+#include "TestBedGuard.h"
+#include "TestTime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,23 +28,6 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-double NowMs() {
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// Dispatches messages until the count is reached or the time is up.
-void Pump(int until, double timeoutMs) {
-  double end = NowMs() + timeoutMs;
-  while (g_reported < until && NowMs() < end) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
 }
 
 }  // namespace
@@ -73,11 +57,10 @@ int main(int argc, char** argv) {
     task.AddListener(window);
     double start = NowMs();
     task.Start();
-    Pump(count, 15000);
+    PumpUntil([&] { return g_reported >= count; }, 15000);
     if (g_reported >= count) reportedMs = NowMs() - start;
     // Two further cycles for their lengths.
-    double more = NowMs() + 2 * (600 + 10.0 * count);
-    while (NowMs() < more) Pump(1 << 30, more - NowMs());
+    PumpFor(static_cast<DWORD>(2 * (600 + 10 * count)));
   }
 
   // Cycles from the simulator's log: the time between consecutive broadcasts, and the
@@ -106,9 +89,10 @@ int main(int argc, char** argv) {
   std::printf(", %d of them queried in the first cycle", firstCycleQueries);
   if (!cycles.empty()) {
     double median = cycles[cycles.size() / 2];
-    std::printf("; browse cycle median %.0f ms, longest %.0f ms (%zu cycles), %.2f ms a query "
-                "beyond the 500 ms window",
-                median, cycles.back(), cycles.size(), (median - 500.0) / count);
+    std::printf(
+        "; browse cycle median %.0f ms, longest %.0f ms (%zu cycles), %.2f ms a query "
+        "beyond the 500 ms window",
+        median, cycles.back(), cycles.size(), (median - 500.0) / count);
   }
   std::printf("\n");
   DestroyWindow(window);

@@ -3,8 +3,11 @@
 // kControllers lists them). Message-only windows listen; the simulator's control
 // socket (TAVRO_SIM_CONTROL) changes the controllers and reports the requests it got.
 #include "EthernetBrowseTask.h"
-#include "discovery_netns_guard.h"
-#include "discovery_sim_control.h"
+#include "PlatformSeams.h"
+#include "MessageBoxes.h"
+#include "SimControl.h"
+#include "TestBedGuard.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,10 @@ void* g_tracked[4096];
 int g_trackedCount = 0;
 
 struct TrackGuard {
-  TrackGuard() { while (g_trackBusy.test_and_set(std::memory_order_acquire)) {} }
+  TrackGuard() {
+    while (g_trackBusy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
   ~TrackGuard() { g_trackBusy.clear(std::memory_order_release); }
 };
 void* TrackedAlloc(std::size_t size) {
@@ -57,7 +63,9 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return TrackedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return TrackedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return TrackedAlloc(size);
+}
 void operator delete(void* p) noexcept {
   if (!p) return;
   Untrack(p);
@@ -77,6 +85,7 @@ struct SimulatedController {
   uint32_t ip, mask, gateway;
   int32_t linkType, ipMode;
 };
+// clang-format off
 const SimulatedController kControllers[] = {
     {{0x02, 0x00, 0x5E, 0x10, 0x00, 0x01}, L"VXC-B-2000", L"Bay 1", 0x0AD5010B, 0xFFFFFF00,
      0x0AD50101, 4, 1},
@@ -85,6 +94,7 @@ const SimulatedController kControllers[] = {
     {{0x02, 0x00, 0x5E, 0x10, 0x00, 0x03}, L"VXC-B-2000", L"Spare", 0x0AD5010D, 0xFFFF0000,
      0x0AD501FE, 4, 2},
 };
+// clang-format on
 
 EthernetDevice Expected(int number) {  // controller number from 1
   const SimulatedController& c = kControllers[number - 1];
@@ -106,8 +116,9 @@ std::string Describe(const EthernetDevice& d) {
   std::snprintf(text, sizeof text, "mac ..:%02x ip %08x mask %08x gw %08x type %d mode %d %s",
                 d.mac[5], d.ipAddress, d.subnetMask, d.gateway, d.linkType, d.ipMode,
                 d.reported ? "reported" : "new");
-  return std::string(text) + " name '" + std::string(d.controllerName.begin(), d.controllerName.end()) +
-         "' part '" + std::string(d.partNumber.begin(), d.partNumber.end()) + "'";
+  return std::string(text) + " name '" +
+         std::string(d.controllerName.begin(), d.controllerName.end()) + "' part '" +
+         std::string(d.partNumber.begin(), d.partNumber.end()) + "'";
 }
 
 // The runs of consecutive get-info requests for one controller.
@@ -169,23 +180,6 @@ HWND CreateListener(Received* received) {
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(received));
   return window;
-}
-
-// Dispatches this thread's messages until done() or the time-out; true when done.
-template <typename Done>
-bool PumpUntil(Done done, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    if (done()) return true;
-    DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= timeoutMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
-  }
-}
-void PumpFor(DWORD ms) {
-  PumpUntil([] { return false; }, ms);
 }
 
 // Dispatches messages until the simulator's log satisfies done (asked every 200 ms),
@@ -420,13 +414,6 @@ TEST_F(BrowseInBed, CopiesWhosePostFailsAreFreed) {
   EXPECT_TRUE(atGone.updated.empty());
 }
 
-std::vector<std::wstring> g_boxes;
-int RecordBox(const wchar_t* text, UINT type) {
-  EXPECT_EQ(type, static_cast<UINT>(MB_OK));
-  g_boxes.push_back(text);
-  return IDOK;
-}
-
 TEST_F(BrowseInBed, PortInUseIsReportedAndNothingIsSent) {
   // A socket on port 50000 without SO_REUSEADDR: the task's bind fails.
   SOCKET holder = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -435,14 +422,15 @@ TEST_F(BrowseInBed, PortInUseIsReportedAndNothingIsSent) {
   local.sin_port = htons(50000);
   ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
 
-  g_boxes.clear();
-  BrowseTaskMessageBoxFn saved = g_browseTaskMessageBox;
-  g_browseTaskMessageBox = &RecordBox;
-  StartTask(false);
-  g_browseTaskMessageBox = saved;
-  EXPECT_EQ(g_boxes, (std::vector<std::wstring>{
-                         L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking "
-                         L"is installed on this computer."}));
+  {
+    BoxRecorder boxes;
+    StartTask(false);
+  }
+  EXPECT_EQ(ShownBoxTexts(),
+            (std::vector<std::wstring>{
+                L"Unable to create a UDP socket on this PC. Ensure that TCP/IP networking "
+                L"is installed on this computer."}));
+  for (const ShownBox& box : ShownBoxes()) EXPECT_EQ(box.type, static_cast<UINT>(MB_OK));
   PumpFor(1200);
   task.reset();
   closesocket(holder);

@@ -1,6 +1,7 @@
 // CThread, CCVNCriticalSection and the listener helpers. Above all: once a worker
 // has been suspended, no tick runs until it is started again, and a Stop of a
 // suspended worker ends its thread without another tick.
+#include "TestTime.h"
 #include "Thread.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,9 @@ class ProbeWorker : public CThread {
     return true;
   }
 
-  bool WaitFinished(DWORD ms = 3000) { return WaitForSingleObject(m_finishedEvent, ms) == WAIT_OBJECT_0; }
+  bool WaitFinished(DWORD ms = 3000) {
+    return WaitForSingleObject(m_finishedEvent, ms) == WAIT_OBJECT_0;
+  }
 
   std::atomic<int> m_ticks{0}, m_lateTicks{0}, m_onStarts{0}, m_onStops{0};
   std::atomic<bool> m_fence{false}, m_inTick{false};
@@ -58,16 +61,6 @@ class ProbeWorker : public CThread {
   int m_endAfter = 0;  // Tick returns -1 on this run
   bool m_startResult = true;
 };
-
-// Polls `done` for up to `ms`.
-bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Sleep(1);
-  }
-  return true;
-}
 
 bool IsSet(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
@@ -334,7 +327,8 @@ TEST(CThreadRace, NoTickAfterSuspendOrStopUnderLoad) {
   }
   owner.join();
 
-  EXPECT_EQ(0, late) << "ticks after Suspend, in " << cycles << " cycles of " << suspends << " suspensions";
+  EXPECT_EQ(0, late) << "ticks after Suspend, in " << cycles << " cycles of " << suspends
+                     << " suspensions";
   EXPECT_EQ(0, notTicking) << "a started worker did not tick";
   EXPECT_EQ(0, notFinished) << "a stopped worker did not finish";
   if (late == 0) {
@@ -350,8 +344,10 @@ TEST(CThreadLifecycle, DestroyingAWorkerWithoutAThreadDoesNotWait) {
     done = true;
   });
   bool returned = WaitFor([&] { return done.load(); }, 2000);
-  if (returned) destroyer.join();
-  else destroyer.detach();
+  if (returned)
+    destroyer.join();
+  else
+    destroyer.detach();
   EXPECT_TRUE(returned);
 }
 
@@ -414,7 +410,7 @@ TEST(CCVNCriticalSection, HoldsUntilDestroyedOrUnlockedAndLeavesOnlyOnce) {
 // ---------------------------------------------------------------------------------
 // Listener registrations
 
-TEST(ListenerMap, CountsRegistrationsPerWindow) {
+TEST(ListenerRegistry, CountsRegistrationsPerWindow) {
   HWND a = reinterpret_cast<HWND>(0x10), b = reinterpret_cast<HWND>(0x20);
   struct Step {
     bool add;
@@ -436,17 +432,61 @@ TEST(ListenerMap, CountsRegistrationsPerWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ListenerMap listeners;
-    CRITICAL_SECTION lock;
-    InitializeCriticalSection(&lock);
+    ListenerRegistry registry;
     for (const Step& s : c.steps) {
-      if (s.add) ListenerMapAdd(listeners, lock, s.window);
-      else ListenerMapRemove(listeners, lock, s.window);
+      if (s.add)
+        registry.Add(s.window);
+      else
+        registry.Remove(s.window);
     }
-    EXPECT_EQ(c.expected, listeners);
-    EXPECT_TRUE(FreeForOthers(&lock));
-    DeleteCriticalSection(&lock);
+    EXPECT_EQ(c.expected, registry.m_windows);
+    EXPECT_EQ(registry.Empty(), c.expected.empty());
+    for (const auto& [window, count] : c.expected) EXPECT_EQ(registry.Count(window), count);
+    EXPECT_EQ(registry.Count(reinterpret_cast<HWND>(0x30)), 0);
+    EXPECT_TRUE(FreeForOthers(&registry.m_lock));
   }
+}
+
+// Each live window gets an object of its own; the object for a window that is gone
+// goes back to the caller's drop.
+TEST(ListenerRegistry, PostsEachWindowItsOwnObjectAndDropsWhatCannotBePosted) {
+  HWND a =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND b =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND gone =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(a && b && gone);
+  DestroyWindow(gone);
+
+  ListenerRegistry registry;
+  registry.Add(a);
+  registry.Add(b);
+  registry.Add(b);  // counted, still one post
+  registry.Add(gone);
+  int made = 0;
+  std::vector<int*> dropped;
+  registry.PostToEach(
+      WM_APP + 1, [&] { return new int(++made); }, [&](int* object) { dropped.push_back(object); });
+
+  EXPECT_EQ(made, 3);
+  ASSERT_EQ(dropped.size(), 1u);
+  std::vector<int> received;
+  MSG message;
+  for (HWND window : {a, b}) {
+    while (PeekMessageW(&message, window, WM_APP + 1, WM_APP + 1, PM_REMOVE)) {
+      int* object = reinterpret_cast<int*>(message.lParam);
+      received.push_back(*object);
+      delete object;
+    }
+  }
+  received.push_back(*dropped[0]);
+  delete dropped[0];
+  std::sort(received.begin(), received.end());
+  EXPECT_EQ(received, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(FreeForOthers(&registry.m_lock));
+  DestroyWindow(a);
+  DestroyWindow(b);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include "VXCLink.h"
 
 #include "ControllerTypes.h"
-#include "vxclink_fake.h"
+#include "MessageBoxes.h"
+#include "PlatformSeams.h"
+#include "FakeLink.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,7 @@ struct ReadCase {
 };
 
 TEST(VXCLinkReadFloats, AcceptsOnlyOneDimensionalFloatArraysOfAtLeastCount) {
+  // clang-format off
   const ReadCase cases[] = {
       {"exactly 12 floats", [](VARIANT* v) { return FillArray(v, VT_ARRAY | VT_R4, VT_R4, {{12, 0}}); }, S_OK, 12},
       {"14 floats: first 12 copied",
@@ -78,6 +82,7 @@ TEST(VXCLinkReadFloats, AcceptsOnlyOneDimensionalFloatArraysOfAtLeastCount) {
        },
        HRESULT(0x80004004), 0},
   };
+  // clang-format on
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeLink fake;
@@ -232,27 +237,11 @@ TEST(VXCLinkHolder, HoldsOneReferenceForItsLifetime) {
 // ---------------------------------------------------------------------------------
 // Creation through a fake factory
 
-struct MessageBoxRecord {
-  int calls = 0;
-  HWND owner = reinterpret_cast<HWND>(1);
-  std::string text, caption;
-  UINT type = 0;
-};
-MessageBoxRecord g_box;
-
-int WINAPI RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  ++g_box.calls;
-  g_box.owner = owner;
-  g_box.text = text;
-  g_box.caption = caption;
-  g_box.type = type;
-  return IDOK;
-}
-
 FakeLinkFactory* g_factory = nullptr;
 HRESULT g_factoryCreateResult = S_OK;
 
-HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                 LPVOID* object) {
   if (FAILED(g_factoryCreateResult)) {
     *object = nullptr;
     return g_factoryCreateResult;
@@ -267,20 +256,11 @@ HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
 // Swaps both seams for the test's duration.
 class CreateLinkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_savedBox = g_linkMessageBoxA;
-    m_savedCreate = g_linkCoCreateInstance;
-    g_linkMessageBoxA = &RecordMessageBox;
-    g_box = MessageBoxRecord();
-    g_factoryCreateResult = S_OK;
-  }
-  void TearDown() override {
-    g_linkMessageBoxA = m_savedBox;
-    g_linkCoCreateInstance = m_savedCreate;
-    g_factory = nullptr;
-  }
-  decltype(g_linkMessageBoxA) m_savedBox;
-  decltype(g_linkCoCreateInstance) m_savedCreate;
+  void SetUp() override { g_factoryCreateResult = S_OK; }
+  void TearDown() override { g_factory = nullptr; }
+  BoxRecorder m_boxes;
+  // The real CoCreateInstance unless a case puts its fake in; restored afterwards.
+  ScopedSeam<CoCreateInstanceFn> m_create{g_coCreateInstance, g_coCreateInstance};
 };
 
 TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
@@ -289,15 +269,21 @@ TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
     int32_t linkType;
     LONG passed;
   } const cases[] = {
-      {"VXC-A", LINK_TYPE_VXC_A, 3}, {"VXC-B", LINK_TYPE_VXC_B, 4}, {"1", 1, 1}, {"2", 2, 2},
-      {"0", 0, 0},                   {"5", 5, 0},                   {"7", 7, 0}, {"-1", -1, 0},
+      {"VXC-A", LINK_TYPE_VXC_A, 3},
+      {"VXC-B", LINK_TYPE_VXC_B, 4},
+      {"1", 1, 1},
+      {"2", 2, 2},
+      {"0", 0, 0},
+      {"5", 5, 0},
+      {"7", 7, 0},
+      {"-1", -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeLink fake;
     FakeLinkFactory factory(&fake);
     g_factory = &factory;
-    g_linkCoCreateInstance = &CreateFakeFactory;
+    g_coCreateInstance = &CreateFakeFactory;
 
     CVXCLink* link = CreateLink(c.linkType, L"192.168.1.40");
 
@@ -309,7 +295,7 @@ TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
     EXPECT_EQ(2, fake.RefCount()) << "the holder keeps the only reference";
     delete link;
     EXPECT_EQ(1, fake.RefCount());
-    EXPECT_EQ(0, g_box.calls);
+    EXPECT_TRUE(ShownBoxes().empty());
   }
 }
 
@@ -328,16 +314,16 @@ TEST_F(CreateLinkTest, FailuresGiveNoHolderAndOnlyTheTwoKnownOnesAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_box = MessageBoxRecord();
+    ClearShownBoxes();
     FakeLink fake;
     FakeLinkFactory factory(&fake);
     factory.result = c.newLinkResult;
     g_factory = &factory;
     g_factoryCreateResult = c.createResult;
-    g_linkCoCreateInstance = &CreateFakeFactory;
+    g_coCreateInstance = &CreateFakeFactory;
 
     EXPECT_EQ(nullptr, CreateLink(LINK_TYPE_VXC_A, L"10.0.0.1"));
-    EXPECT_EQ(c.boxes, g_box.calls);
+    EXPECT_EQ(static_cast<size_t>(c.boxes), ShownBoxes().size());
     EXPECT_EQ(1, factory.refs);
     EXPECT_EQ(1, fake.RefCount());
   }
@@ -346,19 +332,31 @@ TEST_F(CreateLinkTest, FailuresGiveNoHolderAndOnlyTheTwoKnownOnesAMessage) {
 // ---------------------------------------------------------------------------------
 // The two warnings, from the real COM run time
 
-const char kCaption[] = "VXCLink COM Object";
-const char kNotInitialized[] =
-    "The Component Object Model (COM) has not been initialized for use by this thread.  Since the "
+const wchar_t kCaption[] = L"VXCLink COM Object";
+const wchar_t kNotInitialized[] =
+    L"The Component Object Model (COM) has not been initialized for use by this thread.  Since the "
     "CVXCLink class requires COM objects in VXCLINK.DLL, make sure that you call "
     "CoInitializeEx(0, COINIT_MULTITHREADED) or equivalent before using CVXCLink.";
-const char kNotRegistered[] =
-    "The VXCLink.dll COM server has not been registered. Run \"regsvr32 vxclink.dll\" from the "
+const wchar_t kNotRegistered[] =
+    L"The VXCLink.dll COM server has not been registered. Run \"regsvr32 vxclink.dll\" from the "
     "command line to register the COM object.";
 
 // A class identifier nobody registers.
-const CLSID kUnregistered = {0x3b1e6f0a, 0x91c2, 0x4d7e, {0x8a, 0x55, 0x0c, 0x2f, 0x61, 0xd4, 0x9e, 0x17}};
+const CLSID kUnregistered = {
+    0x3b1e6f0a, 0x91c2, 0x4d7e, {0x8a, 0x55, 0x0c, 0x2f, 0x61, 0xd4, 0x9e, 0x17}};
 
-HRESULT WINAPI CreateUnregistered(REFCLSID, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
+// The one box shown: the warning `text`, without an owner, under the link's caption.
+void ExpectOnlyTheWarning(const wchar_t* text) {
+  const std::vector<ShownBox> boxes = ShownBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(nullptr, boxes[0].owner);
+  EXPECT_EQ(text, boxes[0].text);
+  EXPECT_EQ(kCaption, boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), boxes[0].type);
+}
+
+HRESULT WINAPI CreateUnregistered(REFCLSID, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                  LPVOID* object) {
   return CoCreateInstance(kUnregistered, outer, context, iid, object);
 }
 
@@ -369,15 +367,11 @@ TEST_F(CreateLinkTest, WarnsWhenComIsNotInitialisedOnTheThread) {
   std::thread([&] { link = CreateLink(LINK_TYPE_VXC_A, L"10.0.0.1"); }).join();
 
   EXPECT_EQ(nullptr, link);
-  ASSERT_EQ(1, g_box.calls);
-  EXPECT_EQ(nullptr, g_box.owner);
-  EXPECT_EQ(kNotInitialized, g_box.text);
-  EXPECT_EQ(kCaption, g_box.caption);
-  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), g_box.type);
+  ExpectOnlyTheWarning(kNotInitialized);
 }
 
 TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
-  g_linkCoCreateInstance = &CreateUnregistered;
+  g_coCreateInstance = &CreateUnregistered;
   CVXCLink* link = reinterpret_cast<CVXCLink*>(1);
   std::thread([&] {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -386,11 +380,7 @@ TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
   }).join();
 
   EXPECT_EQ(nullptr, link);
-  ASSERT_EQ(1, g_box.calls);
-  EXPECT_EQ(nullptr, g_box.owner);
-  EXPECT_EQ(kNotRegistered, g_box.text);
-  EXPECT_EQ(kCaption, g_box.caption);
-  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONWARNING), g_box.type);
+  ExpectOnlyTheWarning(kNotRegistered);
 }
 
 }  // namespace

@@ -21,16 +21,16 @@ constexpr uint32_t kAddress = 0x7F004732;  // 127.0.71.50: where the link sends
 constexpr uint32_t kRogue = 0x7F004733;    // 127.0.71.51
 
 enum Case {
-  REPLY = 1,              // the proper reply: 1.5, 2.5
+  REPLY = 1,               // the proper reply: 1.5, 2.5
   ONLY_ROGUE_ADDRESS = 2,  // the proper reply, but from 127.0.71.51
-  ROGUE_THEN_REPLY = 3,   // zeros from 127.0.71.51 first, then the proper reply
+  ROGUE_THEN_REPLY = 3,    // zeros from 127.0.71.51 first, then the proper reply
   OTHER_ID = 4,
   VALUE_SHORT = 5,
   VALUE_EXTRA = 6,
   COUNT_CLAIMS_MORE = 7,
-  OVERSIZED = 8,          // 4000 bytes
+  OVERSIZED = 8,  // 4000 bytes
   TRUNCATED = 9,
-  ONLY_ROGUE_PORT = 10,   // the proper reply from 127.0.71.50, port 47101
+  ONLY_ROGUE_PORT = 10,  // the proper reply from 127.0.71.50, port 47101
 };
 
 volatile sig_atomic_t g_stop = 0;
@@ -68,7 +68,8 @@ int main() {
     if (poll(&fd, 1, 100) <= 0) continue;
     sockaddr_in from{};
     socklen_t fromSize = sizeof from;
-    ssize_t size = recvfrom(controller, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+    ssize_t size = recvfrom(controller, buffer, sizeof buffer, 0,
+                            reinterpret_cast<sockaddr*>(&from), &fromSize);
     LinkMessage request;
     if (size <= 0 || !DecodeLinkMessage(buffer, static_cast<size_t>(size), &request)) continue;
 
@@ -82,7 +83,8 @@ int main() {
         LinkMessage stray = reply;
         stray.words = {0, 0};
         const std::vector<uint8_t> bytes = EncodeLinkMessage(stray);
-        sendto(rogueAddress, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
+        sendto(rogueAddress, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from),
+               fromSize);
         break;
       }
       case OTHER_ID: reply.id += 1; break;
@@ -93,7 +95,8 @@ int main() {
     }
     std::vector<uint8_t> bytes = EncodeLinkMessage(reply);
     if (request.op == LINK_OP_READ && request.element == OVERSIZED) bytes.resize(4000, 0xAB);
-    if (request.op == LINK_OP_READ && request.element == TRUNCATED) bytes.resize(LINK_HEADER_SIZE + 5);
+    if (request.op == LINK_OP_READ && request.element == TRUNCATED)
+      bytes.resize(LINK_HEADER_SIZE + 5);
     sendto(sender, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), fromSize);
   }
   close(controller);

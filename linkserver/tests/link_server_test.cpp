@@ -133,8 +133,9 @@ TEST_F(LinkServerTest, IsRegisteredFreeThreaded) {
   EXPECT_STREQ(model, L"Both");
   wchar_t path[MAX_PATH] = L"";
   size = sizeof path;
-  ASSERT_EQ(RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path, &size),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, path, &size),
+      ERROR_SUCCESS);
   EXPECT_NE(std::wstring(path).find(L"VXCLink.dll"), std::wstring::npos) << path;
 }
 

@@ -1,11 +1,9 @@
 # VXCLink.dll under Wine against the simulator (tests/e2e/with_simulator.sh starts
 # it with the controllers the test expects), included from linkserver/CMakeLists.txt.
 if(TAVRO_HOST_BIN)
-  add_executable(link_server_test ${CMAKE_CURRENT_SOURCE_DIR}/tests/link_server_test.cpp
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/LinkProtocol.cpp)
-  target_include_directories(link_server_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                             ${CMAKE_SOURCE_DIR}/link)
-  target_link_libraries(link_server_test PRIVATE gtest_main gtest ole32 oleaut32 uuid ws2_32)
+  add_executable(link_server_test ${CMAKE_CURRENT_SOURCE_DIR}/tests/link_server_test.cpp)
+  target_link_libraries(link_server_test PRIVATE tavro_common gtest_main gtest ole32 oleaut32 uuid
+                        ws2_32)
   add_dependencies(link_server_test VXCLink)
   add_test(NAME link_server_test
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/with_simulator.sh

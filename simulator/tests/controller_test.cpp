@@ -61,16 +61,21 @@ TEST(Controller, RefusesWhatItDoesNotHold) {
       {"B reads its file 1024", b, Request(LINK_OP_READ, 1, 1024, ELEM_SYNC, 1), LINK_STATUS_OK},
       {"B refuses file 56", b, Request(LINK_OP_READ, 1, 56, ELEM_SYNC, 1), LINK_STATUS_BAD_FILE},
       {"A reads its file 56", a, Request(LINK_OP_READ, 1, 56, ELEM_SYNC, 1), LINK_STATUS_OK},
-      {"A refuses a write to 1024", a, Request(LINK_OP_WRITE, 1, 1024, 138, 1, {7}), LINK_STATUS_BAD_FILE},
+      {"A refuses a write to 1024", a, Request(LINK_OP_WRITE, 1, 1024, 138, 1, {7}),
+       LINK_STATUS_BAD_FILE},
       {"last cell", b, Request(LINK_OP_READ, 1, 1024, 255, 1), LINK_STATUS_OK},
       {"range past the end", b, Request(LINK_OP_READ, 1, 1024, 250, 7), LINK_STATUS_BAD_ELEMENT},
       {"negative element", b, Request(LINK_OP_READ, 1, 1024, -1, 1), LINK_STATUS_BAD_ELEMENT},
       {"huge element", b, Request(LINK_OP_READ, 1, 1024, 0x7FFFFFF0, 200), LINK_STATUS_BAD_ELEMENT},
-      {"write to base joints", b, Request(LINK_OP_WRITE, 1, 1024, 40, 1, {0}), LINK_STATUS_READ_ONLY},
-      {"write ending in tip joints", b, Request(LINK_OP_WRITE, 1, 1024, 45, 3, {0, 0, 0}), LINK_STATUS_READ_ONLY},
-      {"write to the gap between them", b, Request(LINK_OP_WRITE, 1, 1024, 46, 1, {0}), LINK_STATUS_OK},
+      {"write to base joints", b, Request(LINK_OP_WRITE, 1, 1024, 40, 1, {0}),
+       LINK_STATUS_READ_ONLY},
+      {"write ending in tip joints", b, Request(LINK_OP_WRITE, 1, 1024, 45, 3, {0, 0, 0}),
+       LINK_STATUS_READ_ONLY},
+      {"write to the gap between them", b, Request(LINK_OP_WRITE, 1, 1024, 46, 1, {0}),
+       LINK_STATUS_OK},
       {"read of zero values", b, Request(LINK_OP_READ, 1, 1024, 0, 0), LINK_STATUS_BAD_REQUEST},
-      {"write short of its count", b, Request(LINK_OP_WRITE, 1, 1024, 0, 6, {1, 2}), LINK_STATUS_BAD_REQUEST},
+      {"write short of its count", b, Request(LINK_OP_WRITE, 1, 1024, 0, 6, {1, 2}),
+       LINK_STATUS_BAD_REQUEST},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -78,7 +83,8 @@ TEST(Controller, RefusesWhatItDoesNotHold) {
     EXPECT_EQ(reply.status, row.status);
     EXPECT_EQ(reply.id, row.request.id);
     const size_t values = row.request.op == LINK_OP_READ && reply.status == LINK_STATUS_OK
-                              ? size_t(row.request.count) : 0;
+                              ? size_t(row.request.count)
+                              : 0;
     EXPECT_EQ(reply.words.size(), values);
   }
   EXPECT_EQ(b.PointsTaken(), 0u);

@@ -88,10 +88,22 @@ TEST(Kinematics, PitchAndRollTiltThePlatform) {
   // Roll turns +height towards +x: a joint rises by -cos(a) sin(roll).
   const double s10 = std::sin(10 * kPi / 180);
   const Row rows[] = {
-      {"pitch lifts the +z side (B1, 118 deg)", {0, 0, 0, 0, 10, 0}, 1, std::sin(118 * kPi / 180) * s10},
-      {"pitch lowers the -z side (F0, 242 deg)", {0, 0, 0, 0, 10, 0}, 4, std::sin(242 * kPi / 180) * s10},
-      {"roll lowers the +x side (B0, 2 deg)", {0, 0, 0, 0, 0, 10}, 0, -std::cos(2 * kPi / 180) * s10},
-      {"roll lifts the -x side (D0, 122 deg)", {0, 0, 0, 0, 0, 10}, 2, -std::cos(122 * kPi / 180) * s10},
+      {"pitch lifts the +z side (B1, 118 deg)",
+       {0, 0, 0, 0, 10, 0},
+       1,
+       std::sin(118 * kPi / 180) * s10},
+      {"pitch lowers the -z side (F0, 242 deg)",
+       {0, 0, 0, 0, 10, 0},
+       4,
+       std::sin(242 * kPi / 180) * s10},
+      {"roll lowers the +x side (B0, 2 deg)",
+       {0, 0, 0, 0, 0, 10},
+       0,
+       -std::cos(2 * kPi / 180) * s10},
+      {"roll lifts the -x side (D0, 122 deg)",
+       {0, 0, 0, 0, 0, 10},
+       2,
+       -std::cos(122 * kPi / 180) * s10},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -15,13 +15,27 @@ TEST(SimulatorOptions, BuildsTheControllerList) {
   };
   const Row rows[] = {
       {"defaults", {}, {0x7F000001}, {LINK_TYPE_VXC_B}, 50},
-      {"model A at an address", {"--model", "A", "--bind", "127.0.5.9"}, {0x7F000509}, {LINK_TYPE_VXC_A}, 50},
+      {"model A at an address",
+       {"--model", "A", "--bind", "127.0.5.9"},
+       {0x7F000509},
+       {LINK_TYPE_VXC_A},
+       50},
       {"always ready", {"--ready-ms", "0"}, {0x7F000001}, {LINK_TYPE_VXC_B}, 0},
-      {"three in a row", {"--controllers", "3", "--bind", "127.0.0.7"},
-       {0x7F000007, 0x7F000008, 0x7F000009}, {4, 4, 4}, 50},
-      {"one given in full", {"--controller", "model=A,ip=127.0.0.9,ready-ms=5"}, {0x7F000009}, {3}, 5},
-      {"bind and one in full", {"--bind", "127.0.0.2", "--controller", "ip=127.0.0.3"},
-       {0x7F000002, 0x7F000003}, {4, 4}, 50},
+      {"three in a row",
+       {"--controllers", "3", "--bind", "127.0.0.7"},
+       {0x7F000007, 0x7F000008, 0x7F000009},
+       {4, 4, 4},
+       50},
+      {"one given in full",
+       {"--controller", "model=A,ip=127.0.0.9,ready-ms=5"},
+       {0x7F000009},
+       {3},
+       5},
+      {"bind and one in full",
+       {"--bind", "127.0.0.2", "--controller", "ip=127.0.0.3"},
+       {0x7F000002, 0x7F000003},
+       {4, 4},
+       50},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -42,7 +42,8 @@ class Simulator {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&m_pid, TAVRO_SIMULATOR_PATH, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    if (posix_spawn(&m_pid, TAVRO_SIMULATOR_PATH, &actions, nullptr, argv.data(), environ) != 0)
+      m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     m_out = out[0];
@@ -114,8 +115,8 @@ bool Exchange(uint32_t address, const LinkMessage& request, LinkMessage* reply) 
   return ok;
 }
 
-LinkMessage Message(uint8_t op, uint32_t id, int32_t file, int32_t element, std::vector<uint32_t> words,
-                    int32_t count = -1) {
+LinkMessage Message(uint8_t op, uint32_t id, int32_t file, int32_t element,
+                    std::vector<uint32_t> words, int32_t count = -1) {
   LinkMessage m;
   m.op = op;
   m.id = id;
@@ -134,14 +135,17 @@ TEST(SimulatorProcess, AnswersRecordsAndStopsOnSignal) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
     const std::string record = TempPath("record.log");
-    Simulator sim({"--model", "A", "--bind", "127.0.75.1", "--controllers", "2", "--record", record});
+    Simulator sim(
+        {"--model", "A", "--bind", "127.0.75.1", "--controllers", "2", "--record", record});
     ASSERT_GT(sim.Pid(), 0);
     ASSERT_TRUE(sim.WaitForOutput("VXC-A at 127.0.75.2:47100, file 56")) << sim.Output();
 
     LinkMessage reply;
     ASSERT_TRUE(Exchange(0x7F004B01, Message(LINK_OP_HELLO, 1, 0, 0, {}), &reply));
-    ASSERT_TRUE(Exchange(0x7F004B02, Message(LINK_OP_WRITE, 2, 56, ELEM_SAMPLE_INDEX, {4}), &reply));
-    ASSERT_TRUE(Exchange(0x7F004B02, Message(LINK_OP_WRITE, 3, 56, ELEM_SYNC, {SYNC_NEW_POINT}), &reply));
+    ASSERT_TRUE(
+        Exchange(0x7F004B02, Message(LINK_OP_WRITE, 2, 56, ELEM_SAMPLE_INDEX, {4}), &reply));
+    ASSERT_TRUE(
+        Exchange(0x7F004B02, Message(LINK_OP_WRITE, 3, 56, ELEM_SYNC, {SYNC_NEW_POINT}), &reply));
     EXPECT_EQ(reply.status, LINK_STATUS_OK);
     ASSERT_TRUE(Exchange(0x7F004B01, Message(LINK_OP_READ, 4, 1024, ELEM_SYNC, {}, 1), &reply));
     EXPECT_EQ(reply.status, LINK_STATUS_BAD_FILE);
@@ -154,7 +158,8 @@ TEST(SimulatorProcess, AnswersRecordsAndStopsOnSignal) {
     text << in.rdbuf();
     std::remove(record.c_str());
     EXPECT_NE(text.str().find("\n0 "), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find(" 127.0.75.2 56 4 0 0 0 0 0 0 0 138,6\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(" 127.0.75.2 56 4 0 0 0 0 0 0 0 138,6\n"), std::string::npos)
+        << text.str();
   }
 }
 
@@ -171,7 +176,10 @@ TEST(SimulatorProcess, RefusesToStartWithoutItsAddressOrOptions) {
       {"address taken", {"--bind", "127.0.75.9"}, 1, "bind 127.0.75.9:47100"},
       {"unknown option", {"--colour", "red"}, 2, "unknown argument '--colour'"},
       {"bad model", {"--model", "Z"}, 2, "--model: bad value 'Z'"},
-      {"record folder missing", {"--bind", "127.0.75.8", "--record", "/nonexistent/x.log"}, 1, "/nonexistent/x.log"},
+      {"record folder missing",
+       {"--bind", "127.0.75.8", "--record", "/nonexistent/x.log"},
+       1,
+       "/nonexistent/x.log"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

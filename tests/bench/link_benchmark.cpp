@@ -9,6 +9,7 @@
 #include "ControllerTypes.h"
 #include "MotionProfile.h"
 #include "RunProfileTask.h"
+#include "TestTime.h"
 #include "VXCLink.h"
 
 #include <algorithm>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 void PrintPercentiles(const char* what, std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
@@ -75,7 +65,8 @@ int wmain(int argc, wchar_t** argv) {
     WriteOneInt(raw, file, ELEM_SYNC, SYNC_NEW_POINT);
     ++points;
   }
-  std::printf("%-40s %.0f points/s\n", "points written back to back", points * 1000.0 / (NowMs() - start));
+  std::printf("%-40s %.0f points/s\n", "points written back to back",
+              points * 1000.0 / (NowMs() - start));
 
   // 3. The streaming task against an always-ready controller.
   MotionProfile profile;

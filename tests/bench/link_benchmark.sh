@@ -10,21 +10,21 @@ address=127.0.74.1
 
 . "$root/scripts/testbed.sh"
 work=$(mktemp -d)
-sim_pid=
 cleanup() {
-  [ -n "$sim_pid" ] && kill -TERM "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
   testbed_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+testbed_lock_loopback
 testbed_start "$build/win/wineprefix"
-wine regsvr32 /s "$(winepath -w "$build/win/bin/VXCLink.dll")" </dev/null >/dev/null 2>&1
+testbed_regsvr "$build/win/bin/VXCLink.dll"
 
-"$build/host/bin/tavro-simulator" --bind "$address" --ready-ms 0 >"$work/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 100); do grep -q '^tavro-simulator: VXC' "$work/sim.out" && break; sleep 0.05; done
-
-"$root/scripts/wine-run" "$build/win/bin/link_benchmark.exe" "$address" 2000 | tr -d '\r'
+bash "$root/tests/e2e/with_simulator.sh" "$build/host/bin/tavro-simulator" "$work/sim" \
+  --bind "$address" --ready-ms 0 -- \
+  "$root/scripts/wine-run" "$build/win/bin/link_benchmark.exe" "$address" 2000 | tr -d '\r' |
+  grep -v '^with_simulator.sh: '
 if [ -f "$build/win/bin/thread_benchmark.exe" ]; then
   "$root/scripts/wine-run" "$build/win/bin/thread_benchmark.exe" | tr -d '\r'
 fi

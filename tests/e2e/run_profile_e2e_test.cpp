@@ -8,6 +8,7 @@
 #include "ControllerTypes.h"
 #include "MotionProfile.h"
 #include "RunProfileTask.h"
+#include "TestTime.h"
 #include "VXCLink.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@
 namespace {
 
 // Simulated controllers (see the test's registration in tests/e2e/CMakeLists.txt).
-const wchar_t kFastA[] = L"127.0.72.1";  // VXC-A, always ready
-const wchar_t kFastB[] = L"127.0.72.2";  // VXC-B, always ready
+const wchar_t kFastA[] = L"127.0.72.1";    // VXC-A, always ready
+const wchar_t kFastB[] = L"127.0.72.2";    // VXC-B, always ready
 const wchar_t kPacedB1[] = L"127.0.72.3";  // VXC-B, ready 150 ms after a point
 const wchar_t kPacedB2[] = L"127.0.72.4";
 const wchar_t kDoomed[] = L"127.0.73.1";  // VXC-B, always ready; killed by the test
@@ -62,16 +63,6 @@ std::vector<RecordedPoint> ReadRecord(const wchar_t* address) {
     if (fields && p.address == wanted) points.push_back(p);
   }
   return points;
-}
-
-// Polls `done` every 5 ms for at most timeoutMs.
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (!done()) {
-    if (GetTickCount64() > end) return false;
-    Sleep(5);
-  }
-  return true;
 }
 
 std::vector<ProfileSample> Samples(int count, float scale) {
@@ -114,7 +105,7 @@ class RunProfileE2E : public ::testing::Test {
     task.m_link = link;
     task.m_controllerType = type;
     task.Start();
-    const bool reached = WaitFor([&] { return ReadRecord(address).size() >= points; }, 10000);
+    const bool reached = WaitFor([&] { return ReadRecord(address).size() >= points; }, 10000, 5);
     task.Suspend();
     return reached;
   }
@@ -122,7 +113,8 @@ class RunProfileE2E : public ::testing::Test {
   std::vector<CVXCLink*> m_links;
 };
 
-void ExpectPoint(const RecordedPoint& p, int file, int index, const std::vector<ProfileSample>& samples) {
+void ExpectPoint(const RecordedPoint& p, int file, int index,
+                 const std::vector<ProfileSample>& samples) {
   EXPECT_EQ(p.file, file);
   EXPECT_EQ(p.index, index);
   EXPECT_EQ(p.count, static_cast<int>(samples.size()));
@@ -143,7 +135,8 @@ TEST_F(RunProfileE2E, StreamsEveryPointInOrderToTheModelsFile) {
   const Row rows[] = {
       {"VXC-B", LINK_TYPE_VXC_B, CONTROLLER_TYPE_VXC_B, kFastB, PLATFORM_FILE_VXC_B},
       {"VXC-A", LINK_TYPE_VXC_A, CONTROLLER_TYPE_VXC_A, kFastA, PLATFORM_FILE_VXC_A},
-      {"unknown type on a VXC-A", LINK_TYPE_VXC_A, CONTROLLER_TYPE_UNKNOWN, kFastA, PLATFORM_FILE_VXC_A},
+      {"unknown type on a VXC-A", LINK_TYPE_VXC_A, CONTROLLER_TYPE_UNKNOWN, kFastA,
+       PLATFORM_FILE_VXC_A},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -224,9 +217,14 @@ class CountingLink : public IVXCLink {
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* c) override { return m_inner->GetTypeInfoCount(c); }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override { return m_inner->GetTypeInfo(i, l, t); }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l, DISPID* d) override {
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* c) override {
+    return m_inner->GetTypeInfoCount(c);
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT i, LCID l, ITypeInfo** t) override {
+    return m_inner->GetTypeInfo(i, l, t);
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID r, LPOLESTR* n, UINT c, LCID l,
+                                          DISPID* d) override {
     return m_inner->GetIDsOfNames(r, n, c, l, d);
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID d, REFIID r, LCID l, WORD w, DISPPARAMS* p, VARIANT* v,
@@ -235,11 +233,19 @@ class CountingLink : public IVXCLink {
   }
   HRESULT STDMETHODCALLTYPE Connect() override { return m_inner->Connect(); }
   HRESULT STDMETHODCALLTYPE Disconnect() override { return m_inner->Disconnect(); }
-  HRESULT STDMETHODCALLTYPE IsConnected(LONG r, VARIANT_BOOL* c) override { return m_inner->IsConnected(r, c); }
+  HRESULT STDMETHODCALLTYPE IsConnected(LONG r, VARIANT_BOOL* c) override {
+    return m_inner->IsConnected(r, c);
+  }
   HRESULT STDMETHODCALLTYPE GetAddress(BSTR* a) override { return m_inner->GetAddress(a); }
-  HRESULT STDMETHODCALLTYPE ReadInts(LONG f, LONG e, LONG c, VARIANT* v) override { return m_inner->ReadInts(f, e, c, v); }
-  HRESULT STDMETHODCALLTYPE ReadFloats(LONG f, LONG e, LONG c, VARIANT* v) override { return m_inner->ReadFloats(f, e, c, v); }
-  HRESULT STDMETHODCALLTYPE ReadInt(LONG f, LONG e, LONG* v) override { return m_inner->ReadInt(f, e, v); }
+  HRESULT STDMETHODCALLTYPE ReadInts(LONG f, LONG e, LONG c, VARIANT* v) override {
+    return m_inner->ReadInts(f, e, c, v);
+  }
+  HRESULT STDMETHODCALLTYPE ReadFloats(LONG f, LONG e, LONG c, VARIANT* v) override {
+    return m_inner->ReadFloats(f, e, c, v);
+  }
+  HRESULT STDMETHODCALLTYPE ReadInt(LONG f, LONG e, LONG* v) override {
+    return m_inner->ReadInt(f, e, v);
+  }
   HRESULT STDMETHODCALLTYPE ReadFlag(LONG f, LONG e, LONG r, VARIANT_BOOL* flag) override {
     const ULONGLONG start = GetTickCount64();
     HRESULT hr = m_inner->ReadFlag(f, e, r, flag);
@@ -248,9 +254,15 @@ class CountingLink : public IVXCLink {
     ++m_readFlags;
     return hr;
   }
-  HRESULT STDMETHODCALLTYPE WriteFlag(LONG f, LONG e, VARIANT_BOOL v) override { return m_inner->WriteFlag(f, e, v); }
-  HRESULT STDMETHODCALLTYPE WriteInts(LONG f, LONG e, LONG c, VARIANT v) override { return m_inner->WriteInts(f, e, c, v); }
-  HRESULT STDMETHODCALLTYPE WriteFloats(LONG f, LONG e, LONG c, VARIANT v) override { return m_inner->WriteFloats(f, e, c, v); }
+  HRESULT STDMETHODCALLTYPE WriteFlag(LONG f, LONG e, VARIANT_BOOL v) override {
+    return m_inner->WriteFlag(f, e, v);
+  }
+  HRESULT STDMETHODCALLTYPE WriteInts(LONG f, LONG e, LONG c, VARIANT v) override {
+    return m_inner->WriteInts(f, e, c, v);
+  }
+  HRESULT STDMETHODCALLTYPE WriteFloats(LONG f, LONG e, LONG c, VARIANT v) override {
+    return m_inner->WriteFloats(f, e, c, v);
+  }
 
  private:
   IVXCLink* m_inner;
@@ -275,7 +287,7 @@ TEST_F(RunProfileE2E, ControllerKilledMidStreamLeavesTheTaskTicking) {
   task.m_link = &link;
   task.m_controllerType = CONTROLLER_TYPE_VXC_B;
   task.Start();
-  ASSERT_TRUE(WaitFor([] { return ReadRecord(kDoomed).size() >= 10; }, 10000));
+  ASSERT_TRUE(WaitFor([] { return ReadRecord(kDoomed).size() >= 10; }, 10000, 5));
 
   EXPECT_TRUE(idle->IsConnected());
 
@@ -286,8 +298,8 @@ TEST_F(RunProfileE2E, ControllerKilledMidStreamLeavesTheTaskTicking) {
 
   // The UI thread's view: the link reports no connection within a bounded time, and
   // so does the idle link, whose keep-alive goes unanswered.
-  EXPECT_TRUE(WaitFor([&] { return !link.IsConnected(); }, 3000));
-  EXPECT_TRUE(WaitFor([&] { return !idle->IsConnected(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return !link.IsConnected(); }, 3000, 5));
+  EXPECT_TRUE(WaitFor([&] { return !idle->IsConnected(); }, 3000, 5));
 
   // The task keeps ticking at its pace, each call failing fast, and never crashes.
   const long before = counting->ReadFlagCalls();

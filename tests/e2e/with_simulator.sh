@@ -9,7 +9,8 @@
 #   TAVRO_SIM_RECORD     the record file
 #   TAVRO_SIM_KILL_FILE  a file that, once the command creates it, makes this script
 #                        kill the simulator at once (SIGKILL: it stops answering)
-# Exit code: the command's; 1 when the simulator does not come up within 5 s.
+# Exit code: the command's; 1 when the simulator or the helper does not come up
+# within 5 s.
 set -u
 simulator=$1 work=$(realpath -m "$2"); shift 2
 sim_args=() helper=
@@ -22,47 +23,59 @@ done
 
 rm -rf "$work" && mkdir -p "$work"
 record=$work/record.log kill_file=$work/kill-simulator
-"$simulator" "${sim_args[@]}" --record "$record" >"$work/simulator.out" 2>&1 &
-sim_pid=$! helper_pid=
-if [ -n "$helper" ]; then
-  "$helper" >"$work/helper.out" 2>&1 &
-  helper_pid=$!
-fi
-stop_simulator() {
+
+# A process by pid and start time (field 22 of /proc/<pid>/stat), so that a pid that
+# has been reaped and reused by another process is never signalled.
+start_time() { awk '{ print $22 }' "/proc/$1/stat" 2>/dev/null; }
+same_process() { [ -n "$2" ] && [ "$(start_time "$1")" = "$2" ]; }
+
+sim_pid= sim_start= helper_pid= helper_start= watchdog_pid=
+stop_peers() {
+  # The watchdog first: it must not outlive the peers' pids.
+  if [ -n "$watchdog_pid" ]; then
+    kill "$watchdog_pid" 2>/dev/null
+    wait "$watchdog_pid" 2>/dev/null
+    watchdog_pid=
+  fi
   local pid
   for pid in $sim_pid $helper_pid; do
-    if kill -0 "$pid" 2>/dev/null; then kill -TERM "$pid" 2>/dev/null; fi
+    kill -TERM "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
+  sim_pid= helper_pid=
 }
-trap stop_simulator EXIT
+trap stop_peers EXIT
 trap 'exit 143' TERM INT
-# Should this script be killed outright, the simulator and the helper go with it.
-( while kill -0 $$ 2>/dev/null; do sleep 0.5; done
-  kill -KILL $sim_pid $helper_pid 2>/dev/null ) >/dev/null 2>&1 &
 
-for _ in $(seq 100); do
-  grep -q '^tavro-simulator: VXC' "$work/simulator.out" 2>/dev/null && break
-  kill -0 "$sim_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if ! grep -q '^tavro-simulator: VXC' "$work/simulator.out" 2>/dev/null; then
-  echo "with_simulator.sh: the simulator did not start:" >&2
-  cat "$work/simulator.out" >&2
-  exit 1
-fi
+"$simulator" "${sim_args[@]}" --record "$record" >"$work/simulator.out" 2>&1 &
+sim_pid=$! sim_start=$(start_time $!)
 if [ -n "$helper" ]; then
+  "$helper" >"$work/helper.out" 2>&1 &
+  helper_pid=$! helper_start=$(start_time $!)
+fi
+# Should this script be killed outright, the peers go with it (still the same
+# processes: until this script is gone nobody reaps them).
+( while kill -0 $$ 2>/dev/null; do sleep 0.5; done
+  same_process "$sim_pid" "$sim_start" && kill -KILL "$sim_pid"
+  [ -n "$helper_pid" ] && same_process "$helper_pid" "$helper_start" && kill -KILL "$helper_pid"
+) >/dev/null 2>&1 &
+watchdog_pid=$!
+
+# Waits (5 s at most) for a peer's first line; fails loudly when it never comes.
+await_peer() {
+  local what=$1 pid=$2 output=$3 pattern=$4
   for _ in $(seq 100); do
-    grep -q '^ready' "$work/helper.out" 2>/dev/null && break
-    kill -0 "$helper_pid" 2>/dev/null || break
+    grep -q "$pattern" "$output" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
-  if ! grep -q '^ready' "$work/helper.out" 2>/dev/null; then
-    echo "with_simulator.sh: the helper did not start:" >&2
-    cat "$work/helper.out" >&2
-    exit 1
-  fi
-fi
+  grep -q "$pattern" "$output" 2>/dev/null && return 0
+  echo "with_simulator.sh: the $what did not start:" >&2
+  cat "$output" >&2
+  return 1
+}
+await_peer simulator "$sim_pid" "$work/simulator.out" '^tavro-simulator: VXC' || exit 1
+if [ -n "$helper" ]; then await_peer helper "$helper_pid" "$work/helper.out" '^ready' || exit 1; fi
 
 # Wine shows the Unix root as drive Z:.
 to_windows() { printf 'Z:%s' "${1//\//\\}"; }
@@ -73,9 +86,11 @@ TAVRO_SIM_KILL_FILE=$(to_windows "$kill_file")
 "$@" &
 cmd_pid=$!
 # Watch for the kill request while the command runs (bounded by the command itself).
+killed=
 while kill -0 "$cmd_pid" 2>/dev/null; do
-  if [ -e "$kill_file" ] && kill -0 "$sim_pid" 2>/dev/null; then
+  if [ -z "$killed" ] && [ -e "$kill_file" ]; then
     kill -KILL "$sim_pid" 2>/dev/null
+    killed=1
     echo "with_simulator.sh: simulator killed on request"
   fi
   sleep 0.02

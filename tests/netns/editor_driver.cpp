@@ -13,6 +13,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "TestTime.h"
+#include "WinHandles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -65,27 +68,6 @@ void Say(const char* format, ...) {
   std::fflush(stdout);
 }
 
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * double(now.QuadPart) / double(frequency.QuadPart);
-}
-
-// Polls `done` every 2 ms for at most `ms`.
-bool WaitFor(int ms, const std::function<bool()>& done) {
-  const double end = NowMs() + ms;
-  while (NowMs() < end) {
-    if (done()) return true;
-    Sleep(2);
-  }
-  return done();
-}
-
 std::string Narrow(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) out += c < 128 ? char(c) : '?';
@@ -95,8 +77,8 @@ std::string Narrow(const std::wstring& text) {
 std::wstring TextOf(HWND window) {
   wchar_t buffer[1024] = L"";
   DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
-                      &copied);
+  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                      2000, &copied);
   return buffer;
 }
 
@@ -204,21 +186,22 @@ class RemoteList {
 // ---- settings, files ----
 
 void WriteSettings(const std::wstring& profile, const wchar_t* address, DWORD type) {
-  HKEY key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
+  UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
+                      nullptr) != ERROR_SUCCESS)
     Fail("cannot write the editor's settings");
-  RegSetValueExW(key, L"ProfileFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(profile.c_str()),
+  RegSetValueExW(key.get(), L"ProfileFile", 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(profile.c_str()),
                  DWORD((profile.size() + 1) * sizeof(wchar_t)));
   if (address) {
-    RegSetValueExW(key, L"VXCAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address),
+    RegSetValueExW(key.get(), L"VXCAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(address),
                    DWORD((wcslen(address) + 1) * sizeof(wchar_t)));
-    RegSetValueExW(key, L"VXCType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
+    RegSetValueExW(key.get(), L"VXCType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type),
+                   sizeof type);
   } else {
-    RegDeleteValueW(key, L"VXCAddress");
-    RegDeleteValueW(key, L"VXCType");
+    RegDeleteValueW(key.get(), L"VXCAddress");
+    RegDeleteValueW(key.get(), L"VXCType");
   }
-  RegCloseKey(key);
 }
 
 std::wstring SettingString(const wchar_t* name) {
@@ -294,10 +277,11 @@ double StartEditor(const std::wstring& exe) {
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + exe + L"\"";
   const double start = NowMs();
-  if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &g_editor))
+  if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &g_editor))
     Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), GetLastError());
-  if (!WaitFor(30000, [] { return MainWindow() != nullptr; })) Fail("the editor's window did not appear");
+  if (!WaitFor([] { return MainWindow() != nullptr; }, 30000, 2))
+    Fail("the editor's window did not appear");
   return NowMs() - start;
 }
 
@@ -307,9 +291,11 @@ DWORD EscapeAndWait(HWND main, const std::function<void()>& atClose = nullptr) {
   HWND box = GetDlgItem(main, kStepTime + 1);
   PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
   PostMessageW(box, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-  if (!WaitFor(15000, [&] { return !IsWindowVisible(main); })) Fail("Escape did not close the editor");
+  if (!WaitFor([&] { return !IsWindowVisible(main); }, 15000, 2))
+    Fail("Escape did not close the editor");
   if (atClose) atClose();
-  if (WaitForSingleObject(g_editor.hProcess, 15000) != WAIT_OBJECT_0) Fail("the editor did not end");
+  if (WaitForSingleObject(g_editor.hProcess, 15000) != WAIT_OBJECT_0)
+    Fail("the editor did not end");
   DWORD code = 0;
   GetExitCodeProcess(g_editor.hProcess, &code);
   CloseHandle(g_editor.hProcess);
@@ -321,7 +307,11 @@ DWORD EscapeAndWait(HWND main, const std::function<void()>& atClose = nullptr) {
 void Connect(HWND main) {
   Click(main, kConnect);
   std::wstring box;
-  if (!WaitFor(15000, [&] { return TextOf(GetDlgItem(main, kConnect)) == L"Disconnect" || MessageBoxWindow(&box); }))
+  if (!WaitFor(
+          [&] {
+            return TextOf(GetDlgItem(main, kConnect)) == L"Disconnect" || MessageBoxWindow(&box);
+          },
+          15000, 2))
     Fail("connecting took too long");
   if (!box.empty()) Fail("connecting showed \"%s\"", Narrow(box).c_str());
 }
@@ -330,7 +320,8 @@ std::wstring ExportPath(const std::wstring& profile) { return profile + L".txt";
 
 // ---- end to end ----
 
-void CheckStream(const std::vector<Point>& points, const std::vector<std::vector<double>>& samples) {
+void CheckStream(const std::vector<Point>& points,
+                 const std::vector<std::vector<double>>& samples) {
   const int n = int(samples.size());
   if (n == 0) Fail("the sample export is empty");
   if (int(points.size()) < n + 5) Fail("only %zu points for %d samples", points.size(), n);
@@ -360,10 +351,12 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   HWND main = MainWindow();
 
   // The stored profile is loaded; no controller chosen yet.
-  if (TextOf(main) != std::wstring(kTitle) + L" - " + profile) Fail("title \"%s\"", Narrow(TextOf(main)).c_str());
+  if (TextOf(main) != std::wstring(kTitle) + L" - " + profile)
+    Fail("title \"%s\"", Narrow(TextOf(main)).c_str());
   const size_t steps = ReadLines(profile).size();
   for (size_t r = 1; r <= 15; ++r)
-    if (bool(IsWindowVisible(GetDlgItem(main, kStepTime + int(r)))) != (r <= steps)) Fail("row %zu", r);
+    if (bool(IsWindowVisible(GetDlgItem(main, kStepTime + int(r)))) != (r <= steps))
+      Fail("row %zu", r);
   if (TextOf(GetDlgItem(main, kModel)) != L"Unknown") Fail("model before browsing");
   Say("profile of %zu steps loaded", steps);
 
@@ -374,9 +367,11 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   auto browse = [&](Choice choice) {
     Click(main, kBrowse);
     HWND selection = nullptr;
-    if (!WaitFor(10000, [&] { return (selection = SelectionWindow()) != nullptr; })) Fail("no selection dialog");
+    if (!WaitFor([&] { return (selection = SelectionWindow()) != nullptr; }, 10000, 2))
+      Fail("no selection dialog");
     RemoteList rows(GetDlgItem(selection, 1000));
-    if (!WaitFor(10000, [&] { return rows.Count() >= 2; })) Fail("%d controllers listed", rows.Count());
+    if (!WaitFor([&] { return rows.Count() >= 2; }, 10000, 2))
+      Fail("%d controllers listed", rows.Count());
     if (choice == kPick) {
       int row = -1;
       for (int i = 0; i < rows.Count(); ++i)
@@ -385,25 +380,26 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
       rows.Select(row);
     }
     Click(selection, choice == kCancel ? IDCANCEL : IDOK);
-    if (!WaitFor(10000, [] { return SelectionWindow() == nullptr; })) Fail("the selection dialog stayed");
+    if (!WaitFor([] { return SelectionWindow() == nullptr; }, 10000, 2))
+      Fail("the selection dialog stayed");
   };
   browse(kCancel);
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    const bool stored = RegQueryValueExW(key, L"VXCType", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    if (stored) Fail("Cancel stored a controller");
-  }
+  UniqueKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, key.put()) == ERROR_SUCCESS &&
+      RegQueryValueExW(key.get(), L"VXCType", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+    Fail("Cancel stored a controller");
   browse(kNoRow);
   if (TextOf(GetDlgItem(main, kAddress)) != L"" || TextOf(GetDlgItem(main, kModel)) != L"Unknown")
     Fail("panel after OK without a row");
-  if (SettingString(L"VXCAddress") != L"" || SettingInt(L"VXCType") != 3) Fail("settings after OK without a row");
+  if (SettingString(L"VXCAddress") != L"" || SettingInt(L"VXCType") != 3)
+    Fail("settings after OK without a row");
   Say("browse: Cancel takes nothing; OK without a row stores \"\" and type 3");
   browse(kPick);
   if (TextOf(GetDlgItem(main, kAddress)) != kControllerIp) Fail("address box after browsing");
   if (TextOf(GetDlgItem(main, kModel)) != L"VXC-B") Fail("model after browsing");
   if (SettingString(L"VXCAddress") != kControllerIp || SettingInt(L"VXCType") != 2)
-    Fail("settings after browsing: \"%s\", %lu", Narrow(SettingString(L"VXCAddress")).c_str(), SettingInt(L"VXCType"));
+    Fail("settings after browsing: \"%s\", %lu", Narrow(SettingString(L"VXCAddress")).c_str(),
+         SettingInt(L"VXCType"));
   Say("picked %s (VXC-B), settings written", Narrow(kControllerIp).c_str());
 
   Connect(main);
@@ -420,7 +416,8 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
     std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
     std::fclose(f);
     const std::wstring done = geometry + L".done";
-    if (!WaitFor(30000, [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }))
+    if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000,
+                 2))
       Fail("no screenshot was taken");
   }
 
@@ -429,19 +426,23 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   Click(main, kMotionProfile);
   const std::wstring exported = ExportPath(profile);
   std::vector<std::vector<double>> samples;
-  if (!WaitFor(10000, [&] { return !(samples = ReadSamples(exported)).empty(); })) Fail("no sample export");
-  if (!WaitFor(60000, [&] { return PointsTo(record, ip) >= samples.size() + 20; }))
+  if (!WaitFor([&] { return !(samples = ReadSamples(exported)).empty(); }, 10000, 2))
+    Fail("no sample export");
+  if (!WaitFor([&] { return PointsTo(record, ip) >= samples.size() + 20; }, 60000, 2))
     Fail("%zu points streamed", PointsTo(record, ip));
-  if (Enabled(main, kMotionProfile) || !Enabled(main, kGameController)) Fail("buttons while streaming");
+  if (Enabled(main, kMotionProfile) || !Enabled(main, kGameController))
+    Fail("buttons while streaming");
 
   // "Game Controller" without a joystick: the message, both buttons enabled again.
   Click(main, kGameController);
   std::wstring text;
   HWND box = nullptr;
-  if (!WaitFor(10000, [&] { return (box = MessageBoxWindow(&text)) != nullptr; })) Fail("no message box");
+  if (!WaitFor([&] { return (box = MessageBoxWindow(&text)) != nullptr; }, 10000, 2))
+    Fail("no message box");
   if (text != L"Input device not found.") Fail("message \"%s\"", Narrow(text).c_str());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  if (!WaitFor(10000, [&] { return Enabled(main, kMotionProfile) && Enabled(main, kGameController); }))
+  if (!WaitFor([&] { return Enabled(main, kMotionProfile) && Enabled(main, kGameController); },
+               10000, 2))
     Fail("buttons after the game-controller message");
   const size_t paused = PointsTo(record, ip);
   Sleep(300);
@@ -450,13 +451,14 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   for (const Point& p : ReadRecord(record))
     if (p.address == ip) points.push_back(p);
   CheckStream(points, samples);
-  Say("streamed %zu points of %zu samples in order and in a loop on file %d", points.size(), samples.size(),
-      kPlatformFileB);
+  Say("streamed %zu points of %zu samples in order and in a loop on file %d", points.size(),
+      samples.size(), kPlatformFileB);
   Say("game controller: \"Input device not found.\", both buttons enabled");
 
   // Streaming again continues after the last sample; Escape then ends the editor.
   Click(main, kMotionProfile);
-  if (!WaitFor(10000, [&] { return PointsTo(record, ip) >= paused + 10; })) Fail("streaming did not resume");
+  if (!WaitFor([&] { return PointsTo(record, ip) >= paused + 10; }, 10000, 2))
+    Fail("streaming did not resume");
   size_t atClose = 0;
   const DWORD code = EscapeAndWait(main, [&] {
     Sleep(50);
@@ -483,8 +485,8 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
 }
 
-int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::wstring& record, int starts,
-              int seconds) {
+int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::wstring& record,
+              int starts, int seconds) {
   // Start-up: from CreateProcess to the main dialog on screen, profile loaded.
   WriteSettings(profile, kControllerIp, 2);
   std::vector<double> shown;
@@ -492,8 +494,9 @@ int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::w
     shown.push_back(StartEditor(exe));
     EscapeAndWait(MainWindow());
   }
-  std::printf("editor start to dialog shown: first %.0f ms, median %.0f ms, max %.0f ms (%d starts)\n", shown[0],
-              Percentile(shown, 0.5), Percentile(shown, 1.0), starts);
+  std::printf(
+      "editor start to dialog shown: first %.0f ms, median %.0f ms, max %.0f ms (%d starts)\n",
+      shown[0], Percentile(shown, 0.5), Percentile(shown, 1.0), starts);
 
   // Streaming pace: the intervals between the points the simulator took.
   StartEditor(exe);
@@ -509,12 +512,14 @@ int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::w
     if (p.address == ip) points.push_back(p);
   if (points.size() < before + 10) Fail("only %zu points streamed", points.size() - before);
   std::vector<double> intervals;
-  for (size_t i = before + 1; i < points.size(); ++i) intervals.push_back(points[i].timeMs - points[i - 1].timeMs);
+  for (size_t i = before + 1; i < points.size(); ++i)
+    intervals.push_back(points[i].timeMs - points[i - 1].timeMs);
   const double median = Percentile(intervals, 0.5), p99 = Percentile(intervals, 0.99);
-  std::printf("streaming pace against the simulator's 50 ms: %zu intervals, median %.1f ms (%+.1f), "
-              "99th percentile %.1f ms (%+.1f), min %.1f ms, max %.1f ms\n",
-              intervals.size(), median, median - 50, p99, p99 - 50, Percentile(intervals, 0.0),
-              Percentile(intervals, 1.0));
+  std::printf(
+      "streaming pace against the simulator's 50 ms: %zu intervals, median %.1f ms (%+.1f), "
+      "99th percentile %.1f ms (%+.1f), min %.1f ms, max %.1f ms\n",
+      intervals.size(), median, median - 50, p99, p99 - 50, Percentile(intervals, 0.0),
+      Percentile(intervals, 1.0));
   return 0;
 }
 

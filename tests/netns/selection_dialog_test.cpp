@@ -9,7 +9,11 @@
 #include <ws2tcpip.h>
 
 #include "ControllerSelDlg.h"
-#include "discovery_netns_guard.h"
+#include "PlatformSeams.h"
+#include "MessageBoxes.h"
+#include "SimControl.h"
+#include "TestBedGuard.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -39,45 +43,6 @@ const Controller kControllers[] = {
     {L"VXC-B-2400", L"Motion Lab", L"10.213.1.14", L"02-00-5E-10-00-04", 4},
 };
 constexpr int kControllerCount = 4;
-
-int SilentBox(const wchar_t*, UINT) { return IDOK; }
-
-// ---------------------------------------------------------------------------------
-// The simulator's control socket: one line out, one line back ("" on failure).
-
-std::string SimControl(const std::string& command) {
-  static const bool started = [] {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  const char* target = std::getenv("TAVRO_SIM_CONTROL");
-  if (!started) return "";
-  if (!target) return "";
-  std::string text(target);
-  size_t colon = text.find(':');
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<u_short>(std::atoi(text.c_str() + colon + 1)));
-  if (colon == std::string::npos ||
-      inet_pton(AF_INET, text.substr(0, colon).c_str(), &address.sin_addr) != 1)
-    return "";
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  DWORD timeoutMs = 5000;
-  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeoutMs),
-             sizeof timeoutMs);
-  std::string reply;
-  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    std::string line = command + "\n";
-    send(s, line.data(), static_cast<int>(line.size()), 0);
-    char buffer[4096];
-    for (int n; reply.find('\n') == std::string::npos &&
-                (n = recv(s, buffer, sizeof buffer, 0)) > 0;)
-      reply.append(buffer, n);
-  }
-  closesocket(s);
-  if (reply.find('\n') != std::string::npos) reply.resize(reply.find('\n'));
-  return reply;
-}
 
 // Requests the simulator received since the last "clear" (tokens after "ok").
 int SimRequestCount() {
@@ -206,7 +171,9 @@ void PressKey(ControllerSelDlg& d, WPARAM key) {
   PostMessageW(list, WM_KEYUP, key, 0xC0000001);
 }
 
-void ClickButton(ControllerSelDlg& d, int id) { PostMessageW(GetDlgItem(d.m_hWnd, id), BM_CLICK, 0, 0); }
+void ClickButton(ControllerSelDlg& d, int id) {
+  PostMessageW(GetDlgItem(d.m_hWnd, id), BM_CLICK, 0, 0);
+}
 
 // Pixels of a window's screen area (32 bits each).
 std::vector<uint32_t> Capture(HWND window, RECT* area) {
@@ -241,7 +208,7 @@ class SelectionDialog : public testing::Test {
   void SetUp() override {
     std::string why;
     if (!InDiscoveryTestBed(&why)) GTEST_SKIP() << why;
-    g_browseTaskMessageBox = &SilentBox;
+    g_messageBox = &SilentMessageBox;
     ASSERT_EQ(SimControl("reset"), "ok") << "simulator control at TAVRO_SIM_CONTROL";
   }
 };

@@ -4,8 +4,7 @@ if(WIN32)
   tavro_add_test(NAME selection_dialog_test
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/selection_dialog_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/selection_dialog_test.rc
-                 LIBS ws2_32 LABELS netns)
+                 LIBS tavro_test_support LABELS netns)
   tavro_embed_selection_dialog(selection_dialog_test editor
                                ${CMAKE_CURRENT_LIST_DIR}/selection_dialog_test.rc)
-  target_include_directories(selection_dialog_test PRIVATE ${CMAKE_SOURCE_DIR}/link/tests)
 endif()

@@ -44,7 +44,8 @@ void SetLength(Bytes& reply, uint16_t length) {
 // The datagram in a heap buffer of exactly its size, so a read past it is caught by
 // a sanitizer build.
 struct Datagram {
-  explicit Datagram(const Bytes& bytes) : data(new uint8_t[bytes.size() ? bytes.size() : 1]), size(bytes.size()) {
+  explicit Datagram(const Bytes& bytes)
+      : data(new uint8_t[bytes.size() ? bytes.size() : 1]), size(bytes.size()) {
     std::copy(bytes.begin(), bytes.end(), data.get());
   }
   std::unique_ptr<uint8_t[]> data;
@@ -84,7 +85,8 @@ TEST(DiscoveryRequest, DiscoverCarriesAtMostThirtyTwoKnownMacsInOrder) {
     SCOPED_TRACE(c.name);
     std::vector<MacAddress> macs;
     for (size_t i = 0; i < c.known; ++i) {
-      macs.push_back({0x00, 0x0D, 0x8F, 0x00, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)});
+      macs.push_back(
+          {0x00, 0x0D, 0x8F, 0x00, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)});
     }
     Bytes request = BuildDiscoverRequest(7, kLocal, 3, macs);
     ASSERT_EQ(request.size(), 24 + 6 * c.carried);
@@ -111,6 +113,7 @@ TEST(DiscoveryReply, DiscoverAcceptanceRules) {
     const char* name;
     std::function<void(Bytes&)> change;
     bool accepted;
+    // clang-format off
   } cases[] = {
       {"valid", [](Bytes&) {}, true},
       {"byte 7 is not examined", [](Bytes& r) { r[7] = 0x5A; }, true},
@@ -130,6 +133,7 @@ TEST(DiscoveryReply, DiscoverAcceptanceRules) {
       {"discover request command", [](Bytes& r) { r[20] = 0x21; }, false},
       {"other link type", [](Bytes& r) { r[21] = 3; }, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes reply = MakeReply(0xA1, 4);
@@ -155,6 +159,7 @@ TEST(DiscoveryReply, GetInfoAcceptanceRules) {
     const char* name;
     std::function<void(Bytes&)> change;
     bool accepted;
+    // clang-format off
   } cases[] = {
       {"valid", [](Bytes&) {}, true},
       {"header only", [](Bytes& r) { r.resize(22); SetLength(r, 20); }, true},
@@ -171,6 +176,7 @@ TEST(DiscoveryReply, GetInfoAcceptanceRules) {
       {"discover command", [](Bytes& r) { r[20] = 0xA1; }, false},
       {"get-info request command", [](Bytes& r) { r[20] = 0x22; }, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes reply = MakeReply(0xA2, 1, items);
@@ -196,6 +202,7 @@ TEST(DiscoveryItems, ApplyInfoItems) {
     uint8_t count;
     Bytes items;
     std::function<void(EthernetDevice&)> expect;  // changes from `before`
+    // clang-format off
   } cases[] = {
       {"no items", 0, {}, [](EthernetDevice&) {}},
       {"IP address", 1, {0x41, 4, 192, 168, 1, 5}, [](EthernetDevice& d) { d.ipAddress = 0xC0A80105; }},
@@ -230,6 +237,7 @@ TEST(DiscoveryItems, ApplyInfoItems) {
       {"a later item wins", 2, {0x41, 4, 1, 1, 1, 1, 0x41, 4, 2, 2, 2, 2},
        [](EthernetDevice& d) { d.ipAddress = 0x02020202; }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EthernetDevice expected = before;
@@ -266,6 +274,7 @@ TEST(DiscoveryText, DecodeUtf16BE) {
     const char* name;
     Bytes bytes;
     std::wstring expected;
+    // clang-format off
   } cases[] = {
       {"empty", {}, L""},
       {"one byte", {0x41}, L""},
@@ -273,6 +282,7 @@ TEST(DiscoveryText, DecodeUtf16BE) {
       {"odd last byte dropped", {0x00, 0x41, 0x00}, L"A"},
       {"NUL kept", {0x00, 0x41, 0x00, 0x00, 0x00, 0x42}, std::wstring(L"A\0B", 3)},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DecodeUtf16BE(c.bytes.data(), c.bytes.size()), c.expected);
@@ -295,6 +305,7 @@ TEST(DiscoveryRecord, EqualityComparesEveryField) {
   struct Case {
     const char* name;
     std::function<void(EthernetDevice&)> change;
+    // clang-format off
   } cases[] = {
       {"reported", [](EthernetDevice& d) { d.reported = true; }},
       {"mac", [](EthernetDevice& d) { d.mac[5] ^= 1; }},
@@ -307,6 +318,7 @@ TEST(DiscoveryRecord, EqualityComparesEveryField) {
       {"link type", [](EthernetDevice& d) { d.linkType = 3; }},
       {"ip mode", [](EthernetDevice& d) { d.ipMode = -1; }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EthernetDevice other = base;

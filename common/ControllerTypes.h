@@ -27,12 +27,13 @@ inline int32_t PlatformFile(int32_t controllerType) {
 }
 
 // Elements of the platform file.
-constexpr int32_t ELEM_POSE = 0;           // 6 floats: x, y, z (m), yaw, pitch, roll (deg)
-constexpr int32_t ELEM_POSE_YAW = 3;       // 3 floats from the yaw
-constexpr int32_t ELEM_SYNC = 6;           // ready flag; written with SYNC_NEW_POINT
-constexpr int32_t ELEM_BASE_JOINTS = 34;   // 12 floats: (x, z) of the six base joints
-constexpr int32_t ELEM_TIP_JOINTS = 47;    // 18 floats: (x, z, height); triple 0 is the last actuator's
-constexpr int32_t ELEM_SAMPLE_INDEX = 138; // 1 int
-constexpr int32_t ELEM_SAMPLE_COUNT = 139; // 1 int
+constexpr int32_t ELEM_POSE = 0;          // 6 floats: x, y, z (m), yaw, pitch, roll (deg)
+constexpr int32_t ELEM_POSE_YAW = 3;      // 3 floats from the yaw
+constexpr int32_t ELEM_SYNC = 6;          // ready flag; written with SYNC_NEW_POINT
+constexpr int32_t ELEM_BASE_JOINTS = 34;  // 12 floats: (x, z) of the six base joints
+constexpr int32_t ELEM_TIP_JOINTS =
+    47;  // 18 floats: (x, z, height); triple 0 is the last actuator's
+constexpr int32_t ELEM_SAMPLE_INDEX = 138;  // 1 int
+constexpr int32_t ELEM_SAMPLE_COUNT = 139;  // 1 int
 
 constexpr int32_t SYNC_NEW_POINT = 2;

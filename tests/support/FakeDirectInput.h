@@ -1,9 +1,10 @@
-// Small in-test COM objects standing in for DirectInput: FakeJoystick (a device that
-// reports scripted states and fails polls, acquisitions and reads when told),
-// FakeJoyConfig (the preferred-joystick configuration) and FakeDirectInput (the
-// device enumeration). FakeJoystick is thread-safe: the task thread polls it while
-// the test thread scripts and reads it. All are owned by the test; Release never
-// deletes.
+// Small in-test COM objects standing in for DirectInput, for every test of the game
+// controller: FakeJoystick (a device that reports scripted states, fails polls,
+// acquisitions and reads when told, and records whether it was used after its
+// release), FakeJoyConfig (the preferred-joystick configuration), FakeDirectInput
+// (the device enumeration) and FakeDirectInput8Create for the DirectInput creation
+// seam. FakeJoystick is thread-safe: the task thread polls it while the test thread
+// scripts and reads it. All are owned by the test; Release never deletes.
 #pragma once
 
 #include "DirectInputTask.h"
@@ -12,18 +13,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-// Message boxes shown through g_directInputMessageBox, recorded instead of shown.
-struct ShownBox {
-  HWND owner;
-  std::wstring text, caption;
-  UINT type;
-};
-inline std::vector<ShownBox> g_shownBoxes;
-inline int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  g_shownBoxes.push_back({owner, text ? text : L"(null)", caption ? caption : L"(null)", type});
-  return IDOK;
-}
 
 #define FAKE_NOTIMPL(signature) \
   HRESULT STDMETHODCALLTYPE signature override { return E_NOTIMPL; }
@@ -50,8 +39,12 @@ class FakeJoystick : public IDirectInputDevice8W {
   DWORD failPropertyObj = 0;                     // SetProperty fails for this object id (0: never)
   HRESULT dataFormatResult = DI_OK, cooperativeResult = DI_OK, enumObjectsResult = DI_OK;
 
+  HANDLE watched = nullptr;  // an event whose state Release notes
+
   // Record.
-  std::atomic<int> polls{0}, acquires{0}, stateReads{0};
+  std::atomic<int> polls{0}, acquires{0}, stateReads{0}, unacquires{0}, releases{0};
+  std::atomic<int> usesAfterRelease{0};  // calls after the reference count reached 0
+  std::atomic<bool> watchedSignalledAtRelease{false};
   std::atomic<LONG> refs{1};
   const DIDATAFORMAT* dataFormat = nullptr;
   HWND cooperativeWindow = nullptr;
@@ -73,7 +66,11 @@ class FakeJoystick : public IDirectInputDevice8W {
     return E_NOINTERFACE;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    if (watched) watchedSignalledAtRelease = WaitForSingleObject(watched, 0) == WAIT_OBJECT_0;
+    ++releases;
+    return --refs;
+  }
 
   // What the program uses.
   HRESULT STDMETHODCALLTYPE EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW callback, LPVOID context,
@@ -90,11 +87,12 @@ class FakeJoystick : public IDirectInputDevice8W {
   HRESULT STDMETHODCALLTYPE SetProperty(REFGUID property, LPCDIPROPHEADER header) override {
     if (&property != &DIPROP_RANGE) rangeGuidSeen = false;  // DIPROP_* are pseudo-GUID pointers
     const DIPROPRANGE* range = reinterpret_cast<const DIPROPRANGE*>(header);
-    properties.push_back({header->dwSize, header->dwHeaderSize, header->dwObj, header->dwHow, range->lMin,
-                          range->lMax});
+    properties.push_back({header->dwSize, header->dwHeaderSize, header->dwObj, header->dwHow,
+                          range->lMin, range->lMax});
     return header->dwObj == failPropertyObj ? DIERR_INVALIDPARAM : DI_OK;
   }
   HRESULT STDMETHODCALLTYPE Acquire() override {
+    Use();
     ++acquires;
     if (DWORD ms = acquireSleepMs) Sleep(ms);
     int lost = inputLostAnswers;
@@ -110,6 +108,7 @@ class FakeJoystick : public IDirectInputDevice8W {
     return hr;
   }
   HRESULT STDMETHODCALLTYPE GetDeviceState(DWORD size, LPVOID data) override {
+    Use();
     ++stateReads;
     if (FAILED(stateResult)) return stateResult;
     if (size != sizeof(DIJOYSTATE2)) return DIERR_INVALIDPARAM;
@@ -133,12 +132,17 @@ class FakeJoystick : public IDirectInputDevice8W {
     return cooperativeResult;
   }
   HRESULT STDMETHODCALLTYPE Poll() override {
+    Use();
     ++polls;
     m_lostInARow = 0;  // a new tick
     if (modelAcquisition && !m_acquired) return DIERR_NOTACQUIRED;
     return pollResult;
   }
-  FAKE_NOTIMPL(Unacquire())
+  HRESULT STDMETHODCALLTYPE Unacquire() override {
+    Use();
+    ++unacquires;
+    return DI_OK;
+  }
 
   // Not used by the program.
   FAKE_NOTIMPL(GetCapabilities(LPDIDEVCAPS))
@@ -164,6 +168,10 @@ class FakeJoystick : public IDirectInputDevice8W {
   FAKE_NOTIMPL(GetImageInfo(LPDIDEVICEIMAGEINFOHEADERW))
 
  private:
+  void Use() {
+    if (refs <= 0) ++usesAfterRelease;
+  }
+
   std::mutex m_mutex;
   JoystickAxes m_axes;
   std::atomic<bool> m_acquired{false};
@@ -173,7 +181,8 @@ class FakeJoystick : public IDirectInputDevice8W {
 
 class FakeJoyConfig : public IDirectInputJoyConfig8 {
  public:
-  bool hasPreferred = false;  // else GetConfig answers DIERR_NOMOREITEMS, as with no joystick set up
+  bool hasPreferred =
+      false;  // else GetConfig answers DIERR_NOMOREITEMS, as with no joystick set up
   GUID preferred = {};
   UINT configId = 99;
   DWORD configSize = 0, configFlags = 0;
@@ -240,7 +249,8 @@ class FakeDirectInput : public IDirectInput8W {
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
   ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  HRESULT STDMETHODCALLTYPE CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device, LPUNKNOWN) override {
+  HRESULT STDMETHODCALLTYPE CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,
+                                         LPUNKNOWN) override {
     created.push_back(instance);
     *device = nullptr;
     for (const FakeAttachedDevice& d : attached) {
@@ -252,8 +262,8 @@ class FakeDirectInput : public IDirectInput8W {
     }
     return DIERR_DEVICENOTREG;
   }
-  HRESULT STDMETHODCALLTYPE EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback, LPVOID context,
-                                        DWORD flags) override {
+  HRESULT STDMETHODCALLTYPE EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback,
+                                        LPVOID context, DWORD flags) override {
     enumerated = true;
     enumClass = deviceClass;
     enumFlags = flags;
@@ -271,8 +281,10 @@ class FakeDirectInput : public IDirectInput8W {
   FAKE_NOTIMPL(RunControlPanel(HWND, DWORD))
   FAKE_NOTIMPL(Initialize(HINSTANCE, DWORD))
   FAKE_NOTIMPL(FindDevice(REFGUID, LPCWSTR, LPGUID))
-  FAKE_NOTIMPL(EnumDevicesBySemantics(LPCWSTR, LPDIACTIONFORMATW, LPDIENUMDEVICESBYSEMANTICSCBW, LPVOID, DWORD))
-  FAKE_NOTIMPL(ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSW, DWORD, LPVOID))
+  FAKE_NOTIMPL(EnumDevicesBySemantics(LPCWSTR, LPDIACTIONFORMATW, LPDIENUMDEVICESBYSEMANTICSCBW,
+                                      LPVOID, DWORD))
+  FAKE_NOTIMPL(ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSW, DWORD,
+                                LPVOID))
 };
 
 // g_directInput8Create for the tests: hands out g_fakeDirectInput (or fails).
@@ -280,7 +292,8 @@ inline FakeDirectInput* g_fakeDirectInput = nullptr;
 inline HRESULT g_fakeCreateResult = DI_OK;
 inline DWORD g_fakeCreateVersion = 0;
 inline bool g_fakeCreateAskedW = false;
-inline HRESULT WINAPI FakeDirectInput8Create(HINSTANCE, DWORD version, REFIID iid, LPVOID* object, LPUNKNOWN) {
+inline HRESULT WINAPI FakeDirectInput8Create(HINSTANCE, DWORD version, REFIID iid, LPVOID* object,
+                                             LPUNKNOWN) {
   g_fakeCreateVersion = version;
   g_fakeCreateAskedW = IsEqualIID(iid, IID_IDirectInput8W);
   if (FAILED(g_fakeCreateResult)) return g_fakeCreateResult;

@@ -39,7 +39,8 @@ struct Responder : ::testing::Test {
     std::vector<MacAddress> found;
     for (const auto& reply : Send(BuildDiscoverRequest(sequence, kLocal, linkType, known))) {
       MacAddress mac;
-      EXPECT_TRUE(AcceptDiscoverReply(reply.data(), reply.size(), sequence, kLocal, linkType, &mac));
+      EXPECT_TRUE(
+          AcceptDiscoverReply(reply.data(), reply.size(), sequence, kLocal, linkType, &mac));
       found.push_back(mac);
     }
     return found;
@@ -129,7 +130,8 @@ TEST_F(Responder, LogListsEveryRequest) {
 TEST_F(Responder, BadCommandsAndRequestsAreRefused) {
   struct Case {
     const char* command;
-  } cases[] = {{""}, {"mode"}, {"mode 0 all"}, {"mode 4 all"}, {"mode 1 loud"}, {"name x"}, {"jump"}};
+  } cases[] = {{""},       {"mode"}, {"mode 0 all"}, {"mode 4 all"}, {"mode 1 loud"},
+               {"name x"}, {"jump"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     EXPECT_EQ(responder.Control(c.command).rfind("error", 0), 0u);

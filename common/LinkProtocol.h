@@ -1,6 +1,6 @@
 // Wire format of the link between VXCLink.dll and a controller (the simulator):
 // one UDP request datagram, one UDP reply datagram, to the controller's IPv4 address
-// on LINK_CONTROLLER_PORT. See PROTOCOL.md beside this file.
+// on LINK_CONTROLLER_PORT. See LinkProtocol.md beside this file.
 //
 // Pure functions over byte buffers, free of windows.h: the link server (any thread)
 // and the simulator (its socket loop) both use them; the native tests check them.

@@ -85,15 +85,13 @@ bool AcceptLinkReply(const LinkMessage& request, const uint8_t* data, size_t siz
 
 bool LinkRequestIsWellFormed(const LinkMessage& request) {
   switch (request.op) {
-    case LINK_OP_HELLO:
-      return request.count == 0 && request.words.empty();
+    case LINK_OP_HELLO: return request.count == 0 && request.words.empty();
     case LINK_OP_READ:
       return request.count >= 1 && request.count <= LINK_MAX_WORDS && request.words.empty();
     case LINK_OP_WRITE:
       return request.count >= 1 && request.count <= LINK_MAX_WORDS &&
              request.words.size() == static_cast<size_t>(request.count);
-    default:
-      return false;
+    default: return false;
   }
 }
 

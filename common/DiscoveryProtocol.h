@@ -86,8 +86,7 @@ std::vector<uint8_t> BuildGetInfoRequest(uint16_t sequence, const MacAddress& lo
 // request with this sequence number and link type, addressed to localMac; then
 // *controllerMac (if given) is the replying controller's MAC.
 bool AcceptDiscoverReply(const uint8_t* data, size_t size, uint16_t sequence,
-                         const MacAddress& localMac, int32_t linkType,
-                         MacAddress* controllerMac);
+                         const MacAddress& localMac, int32_t linkType, MacAddress* controllerMac);
 
 // True when `data` is a get-info reply to the request with this sequence number,
 // addressed to localMac. The replying controller's MAC is not examined.

@@ -22,11 +22,38 @@ TEST(LinkProtocol, EncodesLittleEndianAndDecodesBack) {
   m.file = -2;
   m.words = {0xDEADBEEF, 7};
   const std::vector<uint8_t> bytes = EncodeLinkMessage(m);
-  const std::vector<uint8_t> expected = {
-      'T', 'V', 'X', 'L', LINK_VERSION, LINK_OP_WRITE, 0x0B, 0x0A,  //
-      0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 0xFF, 0xFF,                 //
-      34, 0, 0, 0, 2, 0, 0, 0,                                        //
-      0xEF, 0xBE, 0xAD, 0xDE, 7, 0, 0, 0};
+  const std::vector<uint8_t> expected = {'T',
+                                         'V',
+                                         'X',
+                                         'L',
+                                         LINK_VERSION,
+                                         LINK_OP_WRITE,
+                                         0x0B,
+                                         0x0A,  //
+                                         0x04,
+                                         0x03,
+                                         0x02,
+                                         0x01,
+                                         0xFE,
+                                         0xFF,
+                                         0xFF,
+                                         0xFF,  //
+                                         34,
+                                         0,
+                                         0,
+                                         0,
+                                         2,
+                                         0,
+                                         0,
+                                         0,  //
+                                         0xEF,
+                                         0xBE,
+                                         0xAD,
+                                         0xDE,
+                                         7,
+                                         0,
+                                         0,
+                                         0};
   EXPECT_EQ(bytes, expected);
   LinkMessage back;
   ASSERT_TRUE(DecodeLinkMessage(bytes.data(), bytes.size(), &back));
@@ -89,11 +116,26 @@ TEST(LinkProtocol, ClientAcceptsOnlyTheReplyToItsRequest) {
       {"another op", changed([](LinkMessage& m) { m.op = LINK_OP_WRITE; }), false},
       {"another file", changed([](LinkMessage& m) { m.file = 56; }), false},
       {"another element", changed([](LinkMessage& m) { m.element = 47; }), false},
-      {"another count", changed([](LinkMessage& m) { m.count = 2; m.words = {1, 2}; }), false},
-      {"too few values", changed([](LinkMessage& m) { m.words = {1, 2}; }), false},
-      {"too many values", changed([](LinkMessage& m) { m.words = {1, 2, 3, 4}; }), false},
-      {"an error without values", changed([](LinkMessage& m) { m.status = LINK_STATUS_BAD_FILE; m.words.clear(); }), true},
-      {"an error with values", changed([](LinkMessage& m) { m.status = LINK_STATUS_BAD_FILE; }), false},
+      {"another count", changed([](LinkMessage& m) {
+         m.count = 2;
+         m.words = {1, 2};
+       }),
+       false},
+      {"too few values", changed([](LinkMessage& m) {
+         m.words = {1, 2};
+       }),
+       false},
+      {"too many values", changed([](LinkMessage& m) {
+         m.words = {1, 2, 3, 4};
+       }),
+       false},
+      {"an error without values", changed([](LinkMessage& m) {
+         m.status = LINK_STATUS_BAD_FILE;
+         m.words.clear();
+       }),
+       true},
+      {"an error with values", changed([](LinkMessage& m) { m.status = LINK_STATUS_BAD_FILE; }),
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

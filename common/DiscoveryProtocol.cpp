@@ -70,11 +70,8 @@ void ApplyItem(EthernetDevice& device, uint8_t tag, const uint8_t* value, size_t
     case ITEM_TAG_VALUE | ITEM_CONTROLLER_NAME:
       if (length != 0) device.controllerName = UpToNul(DecodeUtf16BE(value, length));
       break;
-    case ITEM_TAG_NONE | ITEM_CONTROLLER_NAME:
-      device.controllerName.clear();
-      break;
-    default:
-      break;  // skipped by its length
+    case ITEM_TAG_NONE | ITEM_CONTROLLER_NAME: device.controllerName.clear(); break;
+    default: break;  // skipped by its length
   }
 }
 
@@ -83,8 +80,8 @@ void ApplyItem(EthernetDevice& device, uint8_t tag, const uint8_t* value, size_t
 bool EthernetDevice::operator==(const EthernetDevice& other) const {
   return reported == other.reported && mac == other.mac && partNumber == other.partNumber &&
          controllerName == other.controllerName && ipAddress == other.ipAddress &&
-         subnetMask == other.subnetMask && gateway == other.gateway &&
-         linkType == other.linkType && ipMode == other.ipMode;
+         subnetMask == other.subnetMask && gateway == other.gateway && linkType == other.linkType &&
+         ipMode == other.ipMode;
 }
 
 std::wstring DecodeUtf16BE(const uint8_t* bytes, size_t count) {
@@ -113,8 +110,8 @@ std::vector<uint8_t> BuildDiscoverRequest(uint16_t sequence, const MacAddress& l
 
 std::vector<uint8_t> BuildGetInfoRequest(uint16_t sequence, const MacAddress& localMac,
                                          const MacAddress& controllerMac) {
-  static const uint8_t kItems[] = {ITEM_IP_ADDRESS, ITEM_SUBNET_MASK, ITEM_GATEWAY,
-                                   ITEM_PART_NUMBER, ITEM_IP_MODE, ITEM_CONTROLLER_NAME};
+  static const uint8_t kItems[] = {ITEM_IP_ADDRESS,  ITEM_SUBNET_MASK, ITEM_GATEWAY,
+                                   ITEM_PART_NUMBER, ITEM_IP_MODE,     ITEM_CONTROLLER_NAME};
   std::vector<uint8_t> out = RequestHeader(28, sequence, controllerMac, localMac, CMD_GET_INFO);
   out[DISCOVERY_OFFSET_PARAMETER] = static_cast<uint8_t>(sizeof kItems);
   std::copy(std::begin(kItems), std::end(kItems), out.begin() + DISCOVERY_HEADER_SIZE);
@@ -122,8 +119,7 @@ std::vector<uint8_t> BuildGetInfoRequest(uint16_t sequence, const MacAddress& lo
 }
 
 bool AcceptDiscoverReply(const uint8_t* data, size_t size, uint16_t sequence,
-                         const MacAddress& localMac, int32_t linkType,
-                         MacAddress* controllerMac) {
+                         const MacAddress& localMac, int32_t linkType, MacAddress* controllerMac) {
   if (size != DISCOVERY_HEADER_SIZE) return false;
   if (ReadLE16(data, DISCOVERY_OFFSET_LENGTH) != DISCOVERY_HEADER_SIZE - 2) return false;
   if (!ReplyHeaderMatches(data, sequence, localMac, CMD_DISCOVER)) return false;

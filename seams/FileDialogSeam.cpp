@@ -1,0 +1,5 @@
+// Defaults of the file-dialog seams.
+#include "PlatformSeams.h"
+
+FileDialogFn g_getOpenFileName = &::GetOpenFileNameW;
+FileDialogFn g_getSaveFileName = &::GetSaveFileNameW;
