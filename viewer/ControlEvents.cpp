@@ -84,15 +84,9 @@ INT_PTR RunControllerSelection(HWND owner, ControllerSelection* selection) {
 
 void OnControlEvent(UINT /*event*/, int controlId, DXControl* /*control*/, void* /*userContext*/) {
   switch (controlId) {
-    case IDC_TOGGLE_FULL_SCREEN:
-      ToggleFullScreen();
-      break;
-    case IDC_CONNECT:
-      Connect();
-      break;
-    case IDC_BROWSE:
-      Browse();
-      break;
+    case IDC_TOGGLE_FULL_SCREEN: ToggleFullScreen(); break;
+    case IDC_CONNECT: Connect(); break;
+    case IDC_BROWSE: Browse(); break;
     default:  // the address box's change and Enter events
       break;
   }

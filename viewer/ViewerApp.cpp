@@ -102,7 +102,11 @@ int RunViewer() {
   g_DXState->m_showMessageBoxes = 1;
   g_DXState->m_autoChangeAdapter = 1;
   g_DXState->m_active = 1;
-  if (!InitApp()) return -1;
+  if (!InitApp()) {
+    delete g_DXState;
+    g_DXState = nullptr;
+    return -1;
+  }
 
   g_DeviceCallbacks = {&OnCreateDevice, &OnResetDevice, &OnLostDevice, &OnDestroyDevice};
   InitFramework();

@@ -50,3 +50,18 @@ if(WIN32)
   target_link_options(viewer_benchmark PRIVATE -municode)
   add_dependencies(viewer_benchmark TavroViewer VXCLink)
 endif()
+
+# The frame step and the panel's actions against the framework's fake devices and the
+# fake link server; the start-up from a folder with no media near it.
+if(WIN32)
+  tavro_add_test(NAME viewer_app_test
+                 SOURCES ${_viewer_tests}/frame_step_test.cpp
+                         ${_viewer_tests}/control_events_test.cpp
+                 LIBS tavro_viewer_app tavro_framework_test_support tavro_test_support)
+  tavro_add_test(NAME viewer_startup_test
+                 SOURCES ${_viewer_tests}/startup_test.cpp
+                 LIBS tavro_viewer_app tavro_framework_test_support tavro_test_support)
+  set_target_properties(viewer_startup_test PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/viewer-startup/no-media)
+  add_dependencies(viewer_startup_test tavro_media)
+endif()
