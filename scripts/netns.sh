@@ -106,7 +106,11 @@ _netns_prepare_template() {
   mkdir -p "$(dirname "$template")"
   (
     flock -w 300 9 || { _netns_log "timed out waiting for $template.lock"; exit 1; }
-    [ -f "$template/.tavro-ready" ] && exit 0
+    [ -f "$template/.tavro-ready" ] && [ -f "$template/.tavro-courier" ] && exit 0
+    if [ -f "$template/.tavro-ready" ]; then
+      _netns_fixed_pitch_courier "$template"
+      exit 0
+    fi
     _netns_log "preparing Wine prefix $template (once)"
     rm -rf "$template"
     mkdir -p "$template"
@@ -119,8 +123,20 @@ _netns_prepare_template() {
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
       </dev/null >/dev/null 2>&1
     netns_pc env WINEPREFIX="$template" wineserver -w
+    _netns_fixed_pitch_courier "$template"
     touch "$template/.tavro-ready"
   ) 9>"$template.lock"
+}
+
+# No Courier New in a Wine prefix: Liberation Mono stands in for the viewer's overlay
+# font, fixed-pitch as on Windows (scripts/testbed.sh does the same for its prefix).
+_netns_fixed_pitch_courier() {
+  local template=$1
+  netns_pc env WINEPREFIX="$template" WINEDEBUG=-all \
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
+    /d "Liberation Mono" /f </dev/null >/dev/null 2>&1
+  netns_pc env WINEPREFIX="$template" wineserver -w
+  touch "$template/.tavro-courier"
 }
 
 netns_up() {
