@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestTime.h"
+
 std::function<void()> g_onFail;
 
 void Fail(const char* format, ...) {
@@ -80,6 +82,23 @@ std::wstring StaticTexts(HWND window) {
   for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
     if (ClassOf(c) == L"Static") all += TextOf(c);
   return all;
+}
+
+void TakePicture(HWND window, const std::wstring& geometry) {
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  Sleep(300);
+  RECT r;
+  GetWindowRect(window, &r);
+  FILE* f = _wfopen(geometry.c_str(), L"w");
+  if (!f) Fail("cannot write the geometry file");
+  std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+  std::fclose(f);
+  const std::wstring done = geometry + L".done";
+  if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000,
+               20))
+    Fail("no picture was taken");
+  DeleteFileW(geometry.c_str());
+  DeleteFileW(done.c_str());
 }
 
 RemoteList::RemoteList(HWND list, DWORD pid) : m_list(list) {

@@ -30,6 +30,11 @@ HWND FindProcessWindow(DWORD pid, const std::function<bool(HWND)>& match);
 // without any.
 std::wstring StaticTexts(HWND window);
 
+// The picture of a window, taken by the test script (netns_screenshot): the window is
+// raised, its rectangle written into the geometry file (WxH+X+Y), and the driver waits
+// for the script's "<geometry>.done", then removes both files.
+void TakePicture(HWND window, const std::wstring& geometry);
+
 // A report-style list view, possibly in another process: LVITEM and the texts are
 // passed through memory allocated there.
 class RemoteList {

@@ -107,25 +107,6 @@ void PostKey(HWND window, UINT key) {
   PostMessageW(window, WM_KEYUP, key, 0xC0010001);
 }
 
-// The script takes the picture of the rectangle from the display, then lets us go on.
-// The window is raised above any other first.
-void TakePicture(HWND window, const std::wstring& geometry) {
-  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  Sleep(300);
-  RECT r;
-  GetWindowRect(window, &r);
-  FILE* f = _wfopen(geometry.c_str(), L"w");
-  if (!f) Fail("cannot write the geometry file");
-  std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-  std::fclose(f);
-  const std::wstring done = geometry + L".done";
-  if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000,
-               20))
-    Fail("no picture was taken");
-  DeleteFileW(geometry.c_str());
-  DeleteFileW(done.c_str());
-}
-
 // Picks the bed's VXC-B controller in the open "Select Controller" dialog, or presses
 // Cancel.
 void Select(DWORD pid, HWND selection, bool pick) {
