@@ -87,12 +87,8 @@ bool CDXEditBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case 1:  // Ctrl+A: from the start to the caret
       if (!HasSelection()) m_anchorPos = 0;
       return true;
-    case 8:
-      Backspace();
-      return true;
-    case 13:
-      m_dialog->SendEvent(DXEVENT_EDIT_ENTER, this);
-      return true;
+    case 8: Backspace(); return true;
+    case 13: m_dialog->SendEvent(DXEVENT_EDIT_ENTER, this); return true;
     case 22:  // Ctrl+V: there is no clipboard
       m_dialog->SendEvent(DXEVENT_EDIT_CHANGE, this);
       return true;
@@ -100,8 +96,7 @@ bool CDXEditBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CollapseSelection();
       m_dialog->SendEvent(DXEVENT_EDIT_CHANGE, this);
       return true;
-    default:
-      break;
+    default: break;
   }
   if (wParam < 30) return true;  // the other control codes (Ctrl+C, Tab, Escape, ...)
   const int c = CodePageChar(wParam);
@@ -143,8 +138,7 @@ bool CDXEditBox::HandleKey(UINT message, WPARAM wParam, LPARAM lParam) {
   const int length = static_cast<int>(std::strlen(m_text));
   switch (wParam) {
     case VK_TAB:
-    case VK_ESCAPE:
-      return false;
+    case VK_ESCAPE: return false;
     case VK_END:
       m_caretPos = Clamp(length);
       AfterCaretMove();
@@ -188,9 +182,7 @@ bool CDXEditBox::HandleMouseEvent(UINT message, int x, int y, WPARAM wParam, LPA
       g_setCapture(ControlCaptureWindow());
       m_caretPos = m_anchorPos = Clamp(CharIndexAtX(x - m_textArea.left));
       return true;
-    case WM_LBUTTONUP:
-      g_releaseCapture();
-      return false;
+    case WM_LBUTTONUP: g_releaseCapture(); return false;
     default:  // dragging does not select
       return false;
   }

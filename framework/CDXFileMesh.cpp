@@ -52,8 +52,7 @@ IDirect3DBaseTexture9* LoadTexture(IDirect3DDevice9* device, const char* path) {
       const HRESULT hr = D3DXCreateCubeTextureFromFileA(device, path, &t);
       return AsBase(hr, t);
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -134,8 +134,7 @@ LRESULT DXCamera::HandleWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LP
       for (bool& down : m_keyDown) down = false;
       EndDrag();
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

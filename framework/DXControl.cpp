@@ -162,8 +162,7 @@ bool CDXButton::HandleMouseEvent(UINT message, int x, int y, WPARAM wParam, LPAR
       if (!m_dialog->m_keyboardInput) DXDialog::ClearFocus();
       if (HitTest(x, y)) m_dialog->SendEvent(DXEVENT_CLICKED, this);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -179,9 +179,7 @@ bool DXDialog::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   }
   switch (message) {
     case WM_MOVE:
-    case WM_SIZE:
-      TrackMouseOver(-1, -1);
-      return false;
+    case WM_SIZE: TrackMouseOver(-1, -1); return false;
     case WM_ACTIVATEAPP:
       // Only the control's own flag follows; the focus stays where it is.
       if (DXControl* focus = FocusControl()) {
@@ -194,8 +192,7 @@ bool DXDialog::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      return HandleKeyMessage(message, wParam, lParam);
+    case WM_SYSKEYUP: return HandleKeyMessage(message, wParam, lParam);
     default:
       if (message >= WM_MOUSEMOVE && message <= WM_XBUTTONDBLCLK && m_mouseInput)
         return HandleMouseMessage(message, wParam, lParam);

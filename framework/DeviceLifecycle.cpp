@@ -67,6 +67,11 @@ void StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target)
       g_FullScreenWidth = old->presentParams.BackBufferWidth;
       g_FullScreenHeight = old->presentParams.BackBufferHeight;
       SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(g_WindowedStyle));
+    } else if (!old && g_WindowedStyle &&
+               (static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & WS_POPUP)) {
+      // A switch to full screen whose device failed left the window styled for it and
+      // no settings behind: give the window its frame back.
+      SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(g_WindowedStyle));
     }
     return;
   }

@@ -23,8 +23,7 @@ uint32_t ColorChannelBits(uint32_t format) {
       return 10;
     case 36:  // A16B16G16R16
       return 16;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -43,8 +42,7 @@ uint32_t DepthBits(uint32_t format) {
     case 79:  // D24X4S4
     case 83:  // D24FS8
       return 24;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -57,7 +55,6 @@ uint32_t StencilBits(uint32_t format) {
       return 8;
     case 79:  // D24X4S4
       return 4;
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -73,10 +73,8 @@ bool IsFrameCommand(WPARAM command) {
     case SC_SIZE:
     case SC_MOVE:
     case SC_MAXIMIZE:
-    case SC_KEYMENU:
-      return true;
-    default:
-      return false;
+    case SC_KEYMENU: return true;
+    default: return false;
   }
 }
 
@@ -152,12 +150,8 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
         return 0;
       }
       break;
-    case WM_SIZE:
-      OnSize(hWnd, wParam);
-      break;
-    case WM_ENTERSIZEMOVE:
-      g_InSizeMove = true;
-      break;
+    case WM_SIZE: OnSize(hWnd, wParam); break;
+    case WM_ENTERSIZEMOVE: g_InSizeMove = true; break;
     case WM_EXITSIZEMOVE:
       CheckSizeAndMonitor();
       g_InSizeMove = false;
@@ -165,9 +159,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     case WM_GETMINMAXINFO:
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {900, 600};
       break;
-    case WM_ACTIVATEAPP:
-      OnActivateApp(wParam == TRUE);
-      break;
+    case WM_ACTIVATEAPP: OnActivateApp(wParam == TRUE); break;
     case WM_SETCURSOR:
       if (DeviceCursorShown()) {
         // The device cursor replaces the system cursor.
@@ -206,9 +198,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
       g_DXState->m_hWnd = nullptr;
       return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      break;
+    case WM_DESTROY: PostQuitMessage(0); break;
   }
   return DefWindowProcW(hWnd, message, wParam, lParam);
 }

@@ -49,6 +49,23 @@ stop_run() {
 trap 'stop_run 130' INT
 trap 'stop_run 143' TERM
 
+# A bed's Wine prefix comes from a template that the first bed prepares (tens of seconds
+# on a fresh build): do that once here, outside the first script's time limit.
+template=${NETNS_WINE_TEMPLATE:-$TAVRO_BUILD/win/wineprefix-netns}
+if [ ${#scripts[@]} -gt 0 ] && [ ! -f "$template/.tavro-ready" ]; then
+  id="$$-prepare"
+  NETNS_ID=$id timeout --kill-after=10 600 bash -c '
+    . "$1/scripts/netns.sh"
+    trap netns_down EXIT
+    trap "exit 143" TERM INT
+    netns_up' _ "$root" &
+  test_pid=$!
+  wait "$test_pid" || echo "netns-test: preparing the bed's Wine prefix failed"
+  test_pid=
+  netns_down_id "$id" 2>/dev/null
+  id=
+fi
+
 for script in "${scripts[@]}"; do
   name=$(basename "$script" .sh)
   id="$$-$((passed + failed))"

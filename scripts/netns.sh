@@ -112,30 +112,51 @@ _netns_prepare_template() {
       exit 0
     fi
     _netns_log "preparing Wine prefix $template (once)"
+    local start=$SECONDS
     rm -rf "$template"
     mkdir -p "$template"
-    netns_pc env WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-      wineboot -i </dev/null >/dev/null 2>&1
-    netns_pc env WINEPREFIX="$template" wineserver -w
+    local wine_env=(env WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
+    _netns_bounded 180 "wineboot" "${wine_env[@]}" wineboot -i || exit 1
+    _netns_wait_server "$template"
     cp /usr/share/wine/fonts/{tahoma.ttf,tahomabd.ttf,marlett.ttf} \
        "$template/drive_c/windows/Fonts/" 2>/dev/null || true
-    netns_pc env WINEPREFIX="$template" WINEDEBUG=-all \
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-      </dev/null >/dev/null 2>&1
-    netns_pc env WINEPREFIX="$template" wineserver -w
-    _netns_fixed_pitch_courier "$template"
+    _netns_bounded 60 "wine reg add" "${wine_env[@]}" \
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || exit 1
+    _netns_wait_server "$template"
+    grep -q '"Managed"="N"' "$template/user.reg" || { _netns_log "prefix $template incomplete"; exit 1; }
+    _netns_fixed_pitch_courier "$template" || exit 1
     touch "$template/.tavro-ready"
+    _netns_log "prefix ready after $((SECONDS - start)) s"
   ) 9>"$template.lock"
+}
+
+# Runs a preparation step in pc with a time limit; on failure says what still ran there.
+_netns_bounded() {
+  local seconds=$1 what=$2; shift 2
+  timeout --kill-after=5 "$seconds" ip netns exec "$NETNS_PC" "$@" </dev/null >/dev/null 2>&1 &&
+    return 0
+  _netns_log "$what failed or did not finish within $seconds s; running in $NETNS_PC:"
+  ps -o pid=,etimes=,args= -p "$(ip netns pids "$NETNS_PC" | paste -sd, -)" >&2 2>/dev/null || true
+  return 1
+}
+
+# Waits for the template's Wine server to end (it writes the registry then); a server
+# kept alive past a minute by a lingering Wine process is told to end.
+_netns_wait_server() {
+  local template=$1
+  _netns_bounded 60 "wineserver -w" env WINEPREFIX="$template" wineserver -w && return 0
+  netns_pc env WINEPREFIX="$template" wineserver -k >/dev/null 2>&1 || true
+  netns_pc env WINEPREFIX="$template" timeout 20 wineserver -w >/dev/null 2>&1 || true
 }
 
 # No Courier New in a Wine prefix: Liberation Mono stands in for the viewer's overlay
 # font, fixed-pitch as on Windows (scripts/testbed.sh does the same for its prefix).
 _netns_fixed_pitch_courier() {
   local template=$1
-  netns_pc env WINEPREFIX="$template" WINEDEBUG=-all \
+  _netns_bounded 60 "wine reg add" env WINEPREFIX="$template" WINEDEBUG=-all \
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
-    /d "Liberation Mono" /f </dev/null >/dev/null 2>&1
-  netns_pc env WINEPREFIX="$template" wineserver -w
+    /d "Liberation Mono" /f || return 1
+  _netns_wait_server "$template"
   touch "$template/.tavro-courier"
 }
 

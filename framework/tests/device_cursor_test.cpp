@@ -24,12 +24,9 @@ int Kind(int x, int y) { return (x / 3 + (y / 5) * 2 + (y == 0 ? 1 : 0)) % 4; }
 
 uint32_t ExpectedMonochrome(int kind) {
   switch (kind) {
-    case 0:
-      return 0xFF000000u;
-    case 1:
-      return 0xFFFFFFFFu;
-    default:
-      return 0u;  // transparent, and inverted pixels become transparent
+    case 0: return 0xFF000000u;
+    case 1: return 0xFFFFFFFFu;
+    default: return 0u;  // transparent, and inverted pixels become transparent
   }
 }
 

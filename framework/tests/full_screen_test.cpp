@@ -89,6 +89,7 @@ TEST(FullScreen, AMaximisedWindowComesBackMaximised) {
 TEST(FullScreen, AFailedSwitchShowsTheFailureAndReturnsToTheRunningMode) {
   FakeBed bed;
   ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
+  const DWORD windowedStyle = Style(bed.scope.Window());
   bed.log.Clear();
   bed.maker.results = {E_FAIL};
   EXPECT_EQ(DX_E_DEVICE_CREATE, ToggleFullScreen());
@@ -99,6 +100,7 @@ TEST(FullScreen, AFailedSwitchShowsTheFailureAndReturnsToTheRunningMode) {
   EXPECT_TRUE(IsWindowedMode());
   EXPECT_NE(nullptr, bed.scope.State().m_device);
   EXPECT_TRUE(IsWindowVisible(bed.scope.Window()));
+  EXPECT_EQ(windowedStyle, Style(bed.scope.Window())) << "the window keeps its frame";
   EXPECT_EQ(std::vector<std::wstring>{kCreateText}, bed.scope.boxes);
   EXPECT_FALSE(bed.scope.TakeQuit());
 }

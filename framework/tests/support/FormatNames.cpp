@@ -130,18 +130,12 @@ bool ParseMatchType(const std::string& text, UINT* type) {
 
 std::string ResultName(HRESULT hr) {
   switch (hr) {
-    case S_OK:
-      return "S_OK";
-    case E_INVALIDARG:
-      return "E_INVALIDARG";
-    case E_OUTOFMEMORY:
-      return "E_OUTOFMEMORY";
-    case DX_E_DIRECT3D_INIT:
-      return "DX_E_DIRECT3D_INIT";
-    case DX_E_NO_DEVICE:
-      return "DX_E_NO_DEVICE";
-    default:
-      return HexText(static_cast<DWORD>(hr));
+    case S_OK: return "S_OK";
+    case E_INVALIDARG: return "E_INVALIDARG";
+    case E_OUTOFMEMORY: return "E_OUTOFMEMORY";
+    case DX_E_DIRECT3D_INIT: return "DX_E_DIRECT3D_INIT";
+    case DX_E_NO_DEVICE: return "DX_E_NO_DEVICE";
+    default: return HexText(static_cast<DWORD>(hr));
   }
 }
 
