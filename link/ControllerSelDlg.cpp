@@ -25,8 +25,8 @@ BEGIN_MESSAGE_MAP(ControllerSelDlg, CDialogEx)
   ON_NOTIFY(NM_DBLCLK, kDeviceListId, &ControllerSelDlg::OnDeviceDblClk)
 END_MESSAGE_MAP()
 
-// No parent: the class library picks the owner when the dialog runs.
-ControllerSelDlg::ControllerSelDlg(CWnd* /*pParent*/) : CDialogEx(IDD_CONTROLLER_SEL, nullptr) {}
+// The owner, or without one the window that the class library picks when it runs.
+ControllerSelDlg::ControllerSelDlg(CWnd* pParent) : CDialogEx(IDD_CONTROLLER_SEL, pParent) {}
 
 // The animation, then the list (its task's thread is stopped and waited for), then
 // the address and the base part.

@@ -18,7 +18,9 @@
 class ControllerSelDlg : public CDialogEx {
   DECLARE_DYNAMIC(ControllerSelDlg)
  public:
-  explicit ControllerSelDlg(CWnd* pParent = nullptr);  // the argument is ignored
+  // The owner is disabled while the dialog runs; without one the class library picks
+  // the program's main window.
+  explicit ControllerSelDlg(CWnd* pParent = nullptr);
   ~ControllerSelDlg() override;
 
   CString m_address;                 // "IP Address" text of the confirmed row; empty at first

@@ -5,6 +5,7 @@
 # profile and writes its export beside it), the viewer framework on Wine's real
 # Direct3D 9 (adapter enumeration and settings matching, the media's load and draw
 # times, the control panel's drawing, a device change and a full-screen round trip), the
+# viewer's start-up, frame rate and controller poll (viewer/bench/viewer_benchmark.sh), the
 # link round trip and streaming rate with the 5 ms worker's tick period
 # (tests/bench/link_benchmark.sh), and, inside the network test bed, discovery and the
 # editor's start-up and streaming pace. Needs root for the namespaces.
@@ -26,6 +27,8 @@ export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
     "$root/scripts/wine-run" "$TAVRO_BUILD/win/bin/$bench.exe" | tr -d '\r'
   done
 )
+echo "== the viewer: start-up, frames per second, the controller poll"
+"$root/viewer/bench/viewer_benchmark.sh" "$TAVRO_BUILD"
 echo "== link and worker thread"
 "$root/tests/bench/link_benchmark.sh" "$TAVRO_BUILD"
 echo "== discovery and editor (network test bed)"

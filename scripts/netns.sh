@@ -106,7 +106,11 @@ _netns_prepare_template() {
   mkdir -p "$(dirname "$template")"
   (
     flock -w 300 9 || { _netns_log "timed out waiting for $template.lock"; exit 1; }
-    [ -f "$template/.tavro-ready" ] && exit 0
+    [ -f "$template/.tavro-ready" ] && [ -f "$template/.tavro-courier" ] && exit 0
+    if [ -f "$template/.tavro-ready" ]; then
+      _netns_fixed_pitch_courier "$template"
+      exit 0
+    fi
     _netns_log "preparing Wine prefix $template (once)"
     local start=$SECONDS
     rm -rf "$template"
@@ -120,6 +124,7 @@ _netns_prepare_template() {
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || exit 1
     _netns_wait_server "$template"
     grep -q '"Managed"="N"' "$template/user.reg" || { _netns_log "prefix $template incomplete"; exit 1; }
+    _netns_fixed_pitch_courier "$template" || exit 1
     touch "$template/.tavro-ready"
     _netns_log "prefix ready after $((SECONDS - start)) s"
   ) 9>"$template.lock"
@@ -142,6 +147,17 @@ _netns_wait_server() {
   _netns_bounded 60 "wineserver -w" env WINEPREFIX="$template" wineserver -w && return 0
   netns_pc env WINEPREFIX="$template" wineserver -k >/dev/null 2>&1 || true
   netns_pc env WINEPREFIX="$template" timeout 20 wineserver -w >/dev/null 2>&1 || true
+}
+
+# No Courier New in a Wine prefix: Liberation Mono stands in for the viewer's overlay
+# font, fixed-pitch as on Windows (scripts/testbed.sh does the same for its prefix).
+_netns_fixed_pitch_courier() {
+  local template=$1
+  _netns_bounded 60 "wine reg add" env WINEPREFIX="$template" WINEDEBUG=-all \
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
+    /d "Liberation Mono" /f || return 1
+  _netns_wait_server "$template"
+  touch "$template/.tavro-courier"
 }
 
 netns_up() {

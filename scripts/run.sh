@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The main job: builds everything, then starts the profile editor under Wine against
-# the controller simulator, all inside the network test bed (scripts/netns.sh), so
-# that the editor's "browse ..." finds the simulated controllers and no broadcast
-# leaves the machine. Two controllers answer: "Bay 1" (VXC-B, 10.213.1.11) and "Bay 2"
-# (VXC-A, 10.213.1.12). The editor opens the bundled example profile (a copy kept in
-# <build>/run/example.tavro, so edits and the sample export stay there).
+# The main job: builds everything, then starts the profile editor and the 3D viewer
+# under Wine against the controller simulator, all inside the network test bed
+# (scripts/netns.sh), so that both programs' browse finds the simulated controllers and
+# no broadcast leaves the machine. Two controllers answer: "Bay 1" (VXC-B, 10.213.1.11)
+# and "Bay 2" (VXC-A, 10.213.1.12). The editor opens the bundled example profile (a
+# copy kept in <build>/run/example.tavro, so edits and the sample export stay there).
+# Pick the same controller in both, stream the profile from the editor and watch the
+# viewer's platform follow it.
 #
-# The editor appears on the operator's display when $DISPLAY names a local X server
+# The programs appear on the operator's display when $DISPLAY names a local X server
 # (":0"; keep it through sudo with `sudo -E` or `sudo DISPLAY=$DISPLAY XAUTHORITY=...`),
-# otherwise on a private Xvfb inside the bed. Closing the editor (or Ctrl-C) stops the
+# otherwise on a private Xvfb inside the bed. Closing both (or Ctrl-C) stops the
 # simulator, Wine and the bed. Needs root (packages, network namespaces).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,14 +45,21 @@ netns_pc wine reg add 'HKCU\Software\Corvane, Inc\TavroProfileEditor\Wyn' /v Pro
   /d "$(netns_pc winepath -w "$profile" 2>/dev/null)" /f </dev/null >/dev/null 2>&1
 
 if [ -n "${NETNS_DISPLAY:-}" ]; then
-  echo "run.sh: the editor opens on $DISPLAY; close it to stop"
+  echo "run.sh: the editor and the viewer open on $DISPLAY; close both to stop"
 else
-  echo "run.sh: no local display: the editor runs on the private display $DISPLAY inside namespace"
+  echo "run.sh: no local display: the programs run on the private display $DISPLAY inside namespace"
   echo "        $NETNS_PC (picture: ip netns exec $NETNS_PC env DISPLAY=$DISPLAY import -window root shot.png);"
-  echo "        Ctrl-C stops it"
+  echo "        Ctrl-C stops them"
 fi
 echo "run.sh: simulated controllers: Bay 1 (VXC-B, 10.213.1.11), Bay 2 (VXC-A, 10.213.1.12)"
-status=0
-netns_wine "$NETNS_WIN_BIN/TavroProfileEditor.exe" || status=$?
-echo "run.sh: the editor ended (exit code $status); stopping the simulator and the test bed"
-exit "$status"
+netns_wine "$NETNS_WIN_BIN/TavroProfileEditor.exe" &
+editor_pid=$!
+netns_wine "$NETNS_WIN_BIN/TavroViewer.exe" &
+viewer_pid=$!
+editor_status=0 viewer_status=0
+wait "$editor_pid" || editor_status=$?
+echo "run.sh: the editor ended (exit code $editor_status)"
+wait "$viewer_pid" || viewer_status=$?
+echo "run.sh: the viewer ended (exit code $viewer_status); stopping the simulator and the test bed"
+[ "$editor_status" -eq 0 ] && exit "$viewer_status"
+exit "$editor_status"

@@ -63,10 +63,22 @@ testbed_start() {
     wineserver -w
     touch "$prefix/.tavro-ready"
   fi
+  _testbed_fixed_pitch_courier
   # Start the server and its services detached, so no helper inherits ctest's pipes.
   # The lock stays with this shell, not with the long-lived server.
   wineserver -p60 </dev/null >/dev/null 2>&1 {TESTBED_LOCK_FD}>&-
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# A Wine prefix has no Courier New and draws it in a proportional face; the viewer's
+# overlay lays its tables out in that font's columns, so Liberation Mono stands in for
+# it, as fixed-pitch as the Windows font. Once per prefix.
+_testbed_fixed_pitch_courier() {
+  [ -f "$WINEPREFIX/.tavro-courier" ] && return 0
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
+    /d "Liberation Mono" /f </dev/null >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.tavro-courier"
 }
 
 testbed_stop() {

@@ -35,6 +35,9 @@ LinkMessage Controller::Handle(const LinkMessage& request, double nowMs) {
   if (reply.status != LINK_STATUS_OK) return reply;
 
   if (request.op == LINK_OP_READ) {
+    if (m_recorder)
+      m_recorder->RecordRead(nowMs, m_config.ipAddress, request.file, request.element,
+                             request.count);
     for (int32_t i = 0; i < request.count; ++i) {
       reply.words.push_back(ReadCell(request.element + i, nowMs));
     }

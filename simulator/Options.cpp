@@ -9,7 +9,8 @@
 const char* const SIMULATOR_USAGE =
     "usage: tavro-simulator [--model A|B] [--bind IP] [--controllers N] [--ready-ms MS]\n"
     "                       [--controller model=B,ip=IP,mac=MAC,name=TEXT,part=TEXT,\n"
-    "                        mask=IP,gateway=IP,ipmode=N,ready-ms=MS]... [--record FILE]\n";
+    "                        mask=IP,gateway=IP,ipmode=N,ready-ms=MS]... [--record FILE]\n"
+    "                       [--record-reads FILE]\n";
 
 namespace {
 
@@ -126,7 +127,8 @@ bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOption
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool takesValue = arg == "--model" || arg == "--bind" || arg == "--controllers" ||
-                            arg == "--ready-ms" || arg == "--controller" || arg == "--record";
+                            arg == "--ready-ms" || arg == "--controller" || arg == "--record" ||
+                            arg == "--record-reads";
     if (!takesValue) {
       if (arg == "--help" || arg == "-h")
         options->help = true;
@@ -150,6 +152,8 @@ bool ParseSimulatorOptions(const std::vector<std::string>& args, SimulatorOption
       ok = ParseNumber(value, 0, 600000, &readyMs);
     else if (arg == "--controller")
       specs.push_back(value);
+    else if (arg == "--record-reads")
+      options->readRecordPath = value;
     else
       options->recordPath = value;
     if (!ok) {

@@ -9,6 +9,7 @@
 //   --controller K=V,... one more controller, given in full; keys: model, ip, mac, name,
 //                        part, mask, gateway, ipmode, ready-ms (others from the defaults)
 //   --record FILE        record every point taken (PointRecorder.h)
+//   --record-reads FILE  record every read answered (PointRecorder.h)
 //   --help
 // When any --controller is given, --bind/--controllers add controllers only if named.
 // Arguments it does not know are handed back in `rest` for other parts of the program.
@@ -21,7 +22,8 @@
 
 struct SimulatorOptions {
   std::vector<ControllerConfig> controllers;
-  std::string recordPath;  // empty: no record
+  std::string recordPath;      // empty: no record
+  std::string readRecordPath;  // empty: no record of the reads
   bool help = false;
 };
 

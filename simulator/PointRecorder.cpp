@@ -28,6 +28,7 @@ std::string FormatPointRecord(const PointRecord& record) {
 
 PointRecorder::~PointRecorder() {
   if (m_file) std::fclose(m_file);
+  if (m_reads) std::fclose(m_reads);
 }
 
 bool PointRecorder::Open(const std::string& path, std::string* error) {
@@ -46,4 +47,23 @@ void PointRecorder::Record(const PointRecord& record) {
   std::fputs(FormatPointRecord(record).c_str(), m_file);
   std::fputc('\n', m_file);
   std::fflush(m_file);
+}
+
+bool PointRecorder::OpenReads(const std::string& path, std::string* error) {
+  m_reads = std::fopen(path.c_str(), "w");
+  if (!m_reads) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fputs("# time_ms address file element count\n", m_reads);
+  std::fflush(m_reads);
+  return true;
+}
+
+void PointRecorder::RecordRead(double timeMs, uint32_t address, int32_t file, int32_t element,
+                               int32_t count) {
+  if (!m_reads) return;
+  std::fprintf(m_reads, "%.3f %s %d %d %d\n", timeMs, FormatLinkAddress(address).c_str(), file,
+               element, count);
+  std::fflush(m_reads);
 }

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   }
 
   PointRecorder recorder;
-  if (!options.recordPath.empty() && !recorder.Open(options.recordPath, &error)) {
+  if ((!options.recordPath.empty() && !recorder.Open(options.recordPath, &error)) ||
+      (!options.readRecordPath.empty() && !recorder.OpenReads(options.readRecordPath, &error))) {
     std::fprintf(stderr, "tavro-simulator: %s\n", error.c_str());
     return 1;
   }

@@ -165,6 +165,38 @@ TEST(Controller, RecordsEveryPointWithItsWrites) {
             "1 20.000 127.0.1.5 56 2 3 0 0 0 0 0 0 0,6\n");
 }
 
+TEST(Controller, RecordsEveryReadItAnswers) {
+  char path[] = "/tmp/tavro-reads-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  {
+    PointRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.OpenReads(path, &error)) << error;
+    ControllerConfig config = Config(LINK_TYPE_VXC_B, 0);
+    config.ipAddress = 0x7F000105;
+    Controller c(config, &recorder);
+    uint32_t id = 0;
+    c.Handle(Request(LINK_OP_READ, ++id, 1024, ELEM_BASE_JOINTS, 12), 5);
+    c.Handle(Request(LINK_OP_READ, ++id, 1024, ELEM_TIP_JOINTS, 18), 5.25);
+    c.Handle(Request(LINK_OP_READ, ++id, 1024, ELEM_POSE_YAW, 3), 5.5);
+    // Refused reads and writes are not reads answered.
+    c.Handle(Request(LINK_OP_READ, ++id, 56, ELEM_POSE_YAW, 3), 6);
+    c.Handle(Request(LINK_OP_READ, ++id, 1024, CONTROLLER_FILE_CELLS - 1, 2), 6);
+    c.Handle(Request(LINK_OP_WRITE, ++id, 1024, ELEM_SAMPLE_INDEX, 1, {7}), 6);
+  }
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::remove(path);
+  EXPECT_EQ(text.str(),
+            "# time_ms address file element count\n"
+            "5.000 127.0.1.5 1024 34 12\n"
+            "5.250 127.0.1.5 1024 47 18\n"
+            "5.500 127.0.1.5 1024 3 3\n");
+}
+
 TEST(LinkTransport, RetriedRequestIsAnsweredWithoutBeingRepeated) {
   Controller c(Config(LINK_TYPE_VXC_B, 50), nullptr);
   LinkTransport transport(c);

@@ -62,7 +62,8 @@ TEST(SimulatorOptions, ControllerSpecSetsTheIdentity) {
       {"--controller",
        "model=A,ip=127.0.0.4,mac=02:1A:bc:00:00:ff,name=Left rig,part=VXC-A-64,mask=255.255.0.0,"
        "gateway=0.0.0.0,ipmode=2",
-       "--record", "/tmp/r.log", "--discovery-only-option", "x"},
+       "--record", "/tmp/r.log", "--record-reads", "/tmp/reads.log", "--discovery-only-option",
+       "x"},
       &options, &rest, &error))
       << error;
   ASSERT_EQ(options.controllers.size(), 1u);
@@ -76,6 +77,7 @@ TEST(SimulatorOptions, ControllerSpecSetsTheIdentity) {
   EXPECT_EQ(c.gateway, 0u);
   EXPECT_EQ(c.ipMode, 2);
   EXPECT_EQ(options.recordPath, "/tmp/r.log");
+  EXPECT_EQ(options.readRecordPath, "/tmp/reads.log");
   EXPECT_EQ(rest, (std::vector<std::string>{"--discovery-only-option", "x"}));
 }
 

@@ -11,17 +11,15 @@
 // Paths are Windows paths. Exit code 0 when every step passed. Every wait is bounded;
 // on a failure the editor is terminated.
 #include <windows.h>
-#include <commctrl.h>
 
+#include "DriverSupport.h"
 #include "TestTime.h"
 #include "WinHandles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -47,69 +45,8 @@ enum {
 
 PROCESS_INFORMATION g_editor = {};
 
-[[noreturn]] void Fail(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::printf("FAIL: ");
-  std::vprintf(format, args);
-  std::printf("\n");
-  va_end(args);
-  std::fflush(stdout);
-  if (g_editor.hProcess) TerminateProcess(g_editor.hProcess, 99);
-  std::exit(1);
-}
-
-void Say(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vprintf(format, args);
-  std::printf("\n");
-  va_end(args);
-  std::fflush(stdout);
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 128 ? char(c) : '?';
-  return out;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t buffer[1024] = L"";
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                      2000, &copied);
-  return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = L"";
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
-// The visible top-level windows of the editor.
-std::vector<HWND> EditorWindows() {
-  struct Search {
-    DWORD pid;
-    std::vector<HWND> found;
-  } search{g_editor.dwProcessId, {}};
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        if (pid == s->pid && IsWindowVisible(window)) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 HWND FindEditorWindow(const std::function<bool(HWND)>& match) {
-  for (HWND window : EditorWindows())
-    if (match(window)) return window;
-  return nullptr;
+  return FindProcessWindow(g_editor.dwProcessId, match);
 }
 
 HWND MainWindow() {
@@ -127,9 +64,7 @@ HWND MessageBoxWindow(std::wstring* text) {
     const std::wstring caption = TextOf(w);
     if (caption.rfind(kTitle, 0) == 0 && GetDlgItem(w, kConnect)) return false;  // the main dialog
     if (caption == L"Select Controller") return false;
-    std::wstring all;
-    for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-      if (ClassOf(c) == L"Static") all += TextOf(c);
+    const std::wstring all = StaticTexts(w);
     if (all.empty()) return false;
     *text = all;
     return true;
@@ -143,45 +78,6 @@ void Click(HWND dialog, int id) {
 }
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-
-// ---- the list view of another process: LVITEM and text live in memory there ----
-
-class RemoteList {
- public:
-  explicit RemoteList(HWND list) : m_list(list) {
-    m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                            g_editor.dwProcessId);
-    if (m_process) m_memory = VirtualAllocEx(m_process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
-    if (!m_memory) Fail("cannot reach the list's process");
-  }
-  ~RemoteList() {
-    VirtualFreeEx(m_process, m_memory, 0, MEM_RELEASE);
-    CloseHandle(m_process);
-  }
-  int Count() const { return int(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0)); }
-  std::wstring Text(int item, int column) {
-    LVITEMW lv = {};
-    lv.iSubItem = column;
-    lv.cchTextMax = 256;
-    lv.pszText = reinterpret_cast<LPWSTR>(static_cast<BYTE*>(m_memory) + 512);
-    WriteProcessMemory(m_process, m_memory, &lv, sizeof lv, nullptr);
-    SendMessageW(m_list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(m_memory));
-    wchar_t text[256] = L"";
-    ReadProcessMemory(m_process, lv.pszText, text, sizeof text - sizeof(wchar_t), nullptr);
-    return text;
-  }
-  void Select(int item) {
-    LVITEMW lv = {};
-    lv.stateMask = lv.state = LVIS_SELECTED | LVIS_FOCUSED;
-    WriteProcessMemory(m_process, m_memory, &lv, sizeof lv, nullptr);
-    SendMessageW(m_list, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(m_memory));
-  }
-
- private:
-  HWND m_list;
-  HANDLE m_process = nullptr;
-  void* m_memory = nullptr;
-};
 
 // ---- settings, files ----
 
@@ -217,39 +113,6 @@ DWORD SettingInt(const wchar_t* name) {
   return value;
 }
 
-std::vector<std::string> ReadLines(const std::wstring& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(Narrow(path));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
-  }
-  return lines;
-}
-
-// One line of the simulator's record (simulator/PointRecorder.h).
-struct Point {
-  double timeMs;
-  std::string address;
-  int file, index, count;
-  double pose[6];
-  std::string writes;
-};
-
-std::vector<Point> ReadRecord(const std::wstring& path) {
-  std::vector<Point> points;
-  for (const std::string& line : ReadLines(path)) {
-    std::istringstream s(line);
-    unsigned long long n;
-    Point p;
-    s >> n >> p.timeMs >> p.address >> p.file >> p.index >> p.count;
-    for (double& v : p.pose) s >> v;
-    s >> p.writes;
-    if (s) points.push_back(p);
-  }
-  return points;
-}
-
 // The editor's sample export: position, then the six values.
 std::vector<std::vector<double>> ReadSamples(const std::wstring& path) {
   std::vector<std::vector<double>> samples;
@@ -264,10 +127,8 @@ std::vector<std::vector<double>> ReadSamples(const std::wstring& path) {
   return samples;
 }
 
-size_t PointsTo(const std::wstring& record, const std::string& address) {
-  size_t n = 0;
-  for (const Point& p : ReadRecord(record)) n += p.address == address;
-  return n;
+size_t PointCount(const std::wstring& record, const std::string& address) {
+  return PointsTo(record, address).size();
 }
 
 // ---- the editor's life ----
@@ -369,7 +230,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
     HWND selection = nullptr;
     if (!WaitFor([&] { return (selection = SelectionWindow()) != nullptr; }, 10000, 2))
       Fail("no selection dialog");
-    RemoteList rows(GetDlgItem(selection, 1000));
+    RemoteList rows(GetDlgItem(selection, 1000), g_editor.dwProcessId);
     if (!WaitFor([&] { return rows.Count() >= 2; }, 10000, 2))
       Fail("%d controllers listed", rows.Count());
     if (choice == kPick) {
@@ -408,18 +269,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   Say("connected");
 
   // The picture: the script takes it from the display, then lets us go on.
-  if (!geometry.empty()) {
-    RECT r;
-    GetWindowRect(main, &r);
-    FILE* f = _wfopen(geometry.c_str(), L"w");
-    if (!f) Fail("cannot write the geometry file");
-    std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    std::fclose(f);
-    const std::wstring done = geometry + L".done";
-    if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000,
-                 2))
-      Fail("no screenshot was taken");
-  }
+  if (!geometry.empty()) TakePicture(main, geometry);
 
   // Run the profile until it has looped.
   const std::string ip = Narrow(kControllerIp);
@@ -428,8 +278,8 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   std::vector<std::vector<double>> samples;
   if (!WaitFor([&] { return !(samples = ReadSamples(exported)).empty(); }, 10000, 2))
     Fail("no sample export");
-  if (!WaitFor([&] { return PointsTo(record, ip) >= samples.size() + 20; }, 60000, 2))
-    Fail("%zu points streamed", PointsTo(record, ip));
+  if (!WaitFor([&] { return PointCount(record, ip) >= samples.size() + 20; }, 60000, 2))
+    Fail("%zu points streamed", PointCount(record, ip));
   if (Enabled(main, kMotionProfile) || !Enabled(main, kGameController))
     Fail("buttons while streaming");
 
@@ -444,12 +294,10 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   if (!WaitFor([&] { return Enabled(main, kMotionProfile) && Enabled(main, kGameController); },
                10000, 2))
     Fail("buttons after the game-controller message");
-  const size_t paused = PointsTo(record, ip);
+  const size_t paused = PointCount(record, ip);
   Sleep(300);
-  if (PointsTo(record, ip) != paused) Fail("points still arrive after the switch");
-  std::vector<Point> points;
-  for (const Point& p : ReadRecord(record))
-    if (p.address == ip) points.push_back(p);
+  if (PointCount(record, ip) != paused) Fail("points still arrive after the switch");
+  std::vector<Point> points = PointsTo(record, ip);
   CheckStream(points, samples);
   Say("streamed %zu points of %zu samples in order and in a loop on file %d", points.size(),
       samples.size(), kPlatformFileB);
@@ -457,20 +305,18 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
 
   // Streaming again continues after the last sample; Escape then ends the editor.
   Click(main, kMotionProfile);
-  if (!WaitFor([&] { return PointsTo(record, ip) >= paused + 10; }, 10000, 2))
+  if (!WaitFor([&] { return PointCount(record, ip) >= paused + 10; }, 10000, 2))
     Fail("streaming did not resume");
   size_t atClose = 0;
   const DWORD code = EscapeAndWait(main, [&] {
     Sleep(50);
-    atClose = PointsTo(record, ip);
+    atClose = PointCount(record, ip);
   });
   Sleep(500);
-  const size_t after = PointsTo(record, ip);
+  const size_t after = PointCount(record, ip);
   if (code != 0) Fail("the editor ended with %lu", code);
   if (after != atClose) Fail("%zu points arrived after the window closed", after - atClose);
-  points.clear();
-  for (const Point& p : ReadRecord(record))
-    if (p.address == ip) points.push_back(p);
+  points = PointsTo(record, ip);
   CheckStream(points, samples);  // the resumed run continued in order
   Say("Escape while streaming: closed, no point after, exit code 0");
   Say("e2e: ok");
@@ -503,13 +349,11 @@ int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::w
   HWND main = MainWindow();
   Connect(main);
   const std::string ip = Narrow(kControllerIp);
-  const size_t before = PointsTo(record, ip);
+  const size_t before = PointCount(record, ip);
   Click(main, kMotionProfile);
   Sleep(DWORD(seconds) * 1000);
   EscapeAndWait(main);
-  std::vector<Point> points;
-  for (const Point& p : ReadRecord(record))
-    if (p.address == ip) points.push_back(p);
+  const std::vector<Point> points = PointsTo(record, ip);
   if (points.size() < before + 10) Fail("only %zu points streamed", points.size() - before);
   std::vector<double> intervals;
   for (size_t i = before + 1; i < points.size(); ++i)
@@ -527,6 +371,9 @@ int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::w
 
 int wmain(int argc, wchar_t** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
+  g_onFail = [] {
+    if (g_editor.hProcess) TerminateProcess(g_editor.hProcess, 99);
+  };
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"e2e" && argc == 6) return EndToEnd(argv[2], argv[3], argv[4], argv[5]);
   if (mode == L"bench" && argc == 7)

@@ -28,3 +28,40 @@ if(WIN32)
                  LIBS tavro_resource_checks comctl32 shell32)
   target_include_directories(viewer_resources_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
+
+# The program's parts under Wine on real devices with the generated media (found in
+# bin/media beside the tests): the platform model's drawing, the scene's callbacks.
+if(WIN32)
+  tavro_add_test(NAME viewer_scene_test
+                 SOURCES ${_viewer_tests}/machine_stewart_test.cpp
+                         ${_viewer_tests}/scene_callbacks_test.cpp
+                         ${_viewer_tests}/overlay_drawing_test.cpp
+                 LIBS tavro_viewer_app tavro_framework_test_support)
+  add_dependencies(viewer_scene_test tavro_media)
+endif()
+
+
+# The viewer's benchmark (viewer/bench/viewer_benchmark.sh runs it; scripts/bench.sh
+# prints it): prints, tests nothing. In bin beside the media and the program.
+if(WIN32)
+  add_executable(viewer_benchmark ${CMAKE_CURRENT_SOURCE_DIR}/bench/viewer_benchmark.cpp
+                                  $<TARGET_OBJECTS:tavro_viewer_rc>)
+  target_link_libraries(viewer_benchmark PRIVATE tavro_viewer_app)
+  target_link_options(viewer_benchmark PRIVATE -municode)
+  add_dependencies(viewer_benchmark TavroViewer VXCLink)
+endif()
+
+# The frame step and the panel's actions against the framework's fake devices and the
+# fake link server; the start-up from a folder with no media near it.
+if(WIN32)
+  tavro_add_test(NAME viewer_app_test
+                 SOURCES ${_viewer_tests}/frame_step_test.cpp
+                         ${_viewer_tests}/control_events_test.cpp
+                 LIBS tavro_viewer_app tavro_framework_test_support tavro_test_support)
+  tavro_add_test(NAME viewer_startup_test
+                 SOURCES ${_viewer_tests}/startup_test.cpp
+                 LIBS tavro_viewer_app tavro_framework_test_support tavro_test_support)
+  set_target_properties(viewer_startup_test PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/viewer-startup/no-media)
+  add_dependencies(viewer_startup_test tavro_media)
+endif()

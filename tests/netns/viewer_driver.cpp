@@ -1,0 +1,430 @@
+// viewer_driver: works the viewer inside the network test bed as an operator would
+// (tests/netns/viewer_e2e.sh starts it under Wine in the pc namespace, beside the
+// simulator in lan), and checks what the simulator saw.
+//
+//   viewer_driver program <TavroViewer.exe> <reads.log> <geometry-file>
+//       the real program from outside: start-up picture, "Connect to VXC" before any
+//       Browse, Browse (the dialog owned by the viewer, which takes no click
+//       meanwhile), the VXC-B controller picked, its reads in the simulator's record,
+//       no reads while a dialog is open, Cancel keeping the link, Escape and exit code 0
+//   viewer_driver live <TavroProfileEditor.exe> <profile.tavro> <record.log> <geometry-file>
+//       the viewer's own code in this process (RunViewer on the main thread, a timer
+//       copying the model's joints), connected while the profile editor streams a
+//       profile to the same controller: the model takes the joints that the
+//       simulator's kinematics gives for the streamed poses; the picture with the
+//       details; Escape, exit code 0 and the link disconnected
+// Paths are Windows paths; "<mode>: ok" at the end and exit code 0 when every step
+// passed. Every wait is bounded; on a failure the programs started are ended.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DriverSupport.h"
+#include "MachineStewart.h"
+#include "TestTime.h"
+#include "VXCLink.h"
+#include "ViewerApp.h"
+#include "ViewerGlobals.h"
+#include "WireJoints.h"
+
+void SimulatorWireJoints(const double pose[6], float base[12], float tip[18]);
+
+namespace {
+
+const wchar_t kViewerTitle[] = L"Tavro Viewer";
+const wchar_t kEditorTitle[] = L"Wyn - Tavro Profile Editor";
+const wchar_t kEditorKey[] = L"Software\\Corvane, Inc\\TavroProfileEditor\\Wyn";
+const wchar_t kControllerIp[] = L"10.213.1.11";  // the bed's VXC-B controller
+constexpr int kPlatformFileB = 1024;
+
+// The panel's buttons, by their centre from the client area's top right (the panel is
+// 170 wide at the right edge; its controls at x 34 to 159).
+constexpr int kButtonFromRight = 170 - 34 - 62;
+constexpr int kConnectY = 45, kBrowseY = 115;
+
+PROCESS_INFORMATION g_program = {};  // the viewer or the editor, whichever runs
+
+void EndProgram() {
+  if (g_program.hProcess) TerminateProcess(g_program.hProcess, 99);
+}
+
+HWND ViewerWindow(DWORD pid) {
+  return FindProcessWindow(pid, [](HWND w) {
+    return ClassOf(w) == L"Direct3DWindowClass" && TextOf(w) == kViewerTitle;
+  });
+}
+
+HWND SelectionWindow(DWORD pid) {
+  return FindProcessWindow(pid, [](HWND w) { return TextOf(w) == L"Select Controller"; });
+}
+
+// A message box of the viewer: a dialog with the viewer's caption and a text.
+HWND ViewerMessageBox(DWORD pid, std::wstring* text) {
+  return FindProcessWindow(pid, [&](HWND w) {
+    if (ClassOf(w) != L"#32770" || TextOf(w) != kViewerTitle) return false;
+    *text = StaticTexts(w);
+    return !text->empty();
+  });
+}
+
+POINT ButtonPoint(HWND viewer, int y) {
+  RECT client;
+  GetClientRect(viewer, &client);
+  return {client.right - kButtonFromRight, y};
+}
+
+// A click as window messages (the panel's controls take the button's up inside it).
+void PostClick(HWND viewer, int y) {
+  const POINT p = ButtonPoint(viewer, y);
+  const LPARAM at = MAKELPARAM(p.x, p.y);
+  PostMessageW(viewer, WM_MOUSEMOVE, 0, at);
+  PostMessageW(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(viewer, WM_LBUTTONUP, 0, at);
+}
+
+// A click of the mouse itself at the button, as the system delivers it: a disabled
+// window takes none.
+void MouseClick(HWND viewer, int y) {
+  POINT p = ButtonPoint(viewer, y);
+  ClientToScreen(viewer, &p);
+  if (WindowFromPoint(p) != viewer) Fail("the button at %ld, %ld is covered", p.x, p.y);
+  SetCursorPos(p.x, p.y);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+void PostKey(HWND window, UINT key) {
+  PostMessageW(window, WM_KEYDOWN, key, 0x00010001);
+  PostMessageW(window, WM_KEYUP, key, 0xC0010001);
+}
+
+// Picks the bed's VXC-B controller in the open "Select Controller" dialog, or presses
+// Cancel.
+void Select(DWORD pid, HWND selection, bool pick) {
+  RemoteList rows(GetDlgItem(selection, 1000), pid);
+  if (!WaitFor([&] { return rows.Count() >= 2; }, 10000, 5))
+    Fail("%d controllers listed", rows.Count());
+  if (pick) {
+    int row = -1;
+    for (int i = 0; i < rows.Count(); ++i)
+      if (rows.Text(i, 2) == kControllerIp) row = i;
+    if (row < 0) Fail("the VXC-B controller is not listed");
+    rows.Select(row);
+  }
+  PostMessageW(GetDlgItem(selection, pick ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+  if (!WaitFor([&] { return SelectionWindow(pid) == nullptr; }, 10000, 5))
+    Fail("the selection dialog stayed");
+}
+
+HWND OpenSelection(DWORD pid, HWND viewer) {
+  PostClick(viewer, kBrowseY);
+  HWND selection = nullptr;
+  if (!WaitFor([&] { return (selection = SelectionWindow(pid)) != nullptr; }, 10000, 5))
+    Fail("no selection dialog");
+  return selection;
+}
+
+std::vector<Read> ReadsOf(const std::wstring& reads) {
+  std::vector<Read> mine;
+  for (const Read& r : ReadReads(reads))
+    if (r.address == Narrow(kControllerIp)) mine.push_back(r);
+  return mine;
+}
+
+// Each frame's poll: base joints, tip joints, the three angles, in this order, from
+// the VXC-B file.
+void CheckPolls(const std::vector<Read>& reads) {
+  const int elements[] = {34, 47, 3}, counts[] = {12, 18, 3};
+  for (size_t i = 0; i < reads.size(); ++i) {
+    const Read& r = reads[i];
+    if (r.file != kPlatformFileB || r.element != elements[i % 3] || r.count != counts[i % 3])
+      Fail("read %zu is file %d element %d count %d", i, r.file, r.element, r.count);
+  }
+}
+
+// ---- the real program ----
+
+int Program(const std::wstring& exe, const std::wstring& reads, const std::wstring& geometry) {
+  g_onFail = EndProgram;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  const double start = NowMs();
+  if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &g_program))
+    Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), GetLastError());
+  const DWORD pid = g_program.dwProcessId;
+  HWND viewer = nullptr;
+  if (!WaitFor([&] { return (viewer = ViewerWindow(pid)) != nullptr; }, 30000, 5))
+    Fail("the viewer's window did not appear");
+  RECT client;
+  GetClientRect(viewer, &client);
+  Say("window shown after %.0f ms, client %ldx%ld", NowMs() - start, client.right, client.bottom);
+
+  Sleep(1000);
+  TakePicture(viewer, geometry);
+  Say("picture: not connected, the help lines and the panel");
+
+  // Connect before any Browse: no controller type, no link.
+  PostClick(viewer, kConnectY);
+  std::wstring text;
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = ViewerMessageBox(pid, &text)) != nullptr; }, 10000, 5))
+    Fail("no message box after Connect");
+  if (text != L"Unable to create VXC Link.") Fail("Connect said \"%s\"", Narrow(text).c_str());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  if (!WaitFor([&] { return ViewerMessageBox(pid, &text) == nullptr; }, 10000, 5))
+    Fail("the message box stayed");
+  if (!ReadsOf(reads).empty()) Fail("reads before any link");
+  Say("Connect before Browse: \"Unable to create VXC Link.\", no reads");
+
+  // Browse: the dialog is the viewer's, which is disabled and takes no click.
+  HWND selection = OpenSelection(pid, viewer);
+  if (GetWindow(selection, GW_OWNER) != viewer) Fail("the selection dialog's owner");
+  if (IsWindowEnabled(viewer)) Fail("the viewer is enabled under the selection dialog");
+  MouseClick(viewer, kConnectY);
+  Sleep(500);
+  if (ViewerMessageBox(pid, &text)) Fail("a panel action ran under the selection dialog");
+  Say("Browse: the dialog is owned by the viewer, which takes no click meanwhile");
+  Select(pid, selection, true);
+  if (ViewerMessageBox(pid, &text)) Fail("connecting said \"%s\"", Narrow(text).c_str());
+
+  // Connected at once: every frame polls the controller.
+  if (!WaitFor([&] { return ReadsOf(reads).size() >= 300; }, 20000, 20))
+    Fail("%zu reads arrived", ReadsOf(reads).size());
+  CheckPolls(ReadsOf(reads));
+  Say("picked the VXC-B controller: %zu reads, each frame 34/12, 47/18 and 3/3 of file 1024",
+      ReadsOf(reads).size());
+
+  // No frame, so no poll, while a dialog is open; Cancel keeps the link.
+  selection = OpenSelection(pid, viewer);
+  Sleep(300);
+  const size_t open = ReadsOf(reads).size();
+  Sleep(600);
+  if (ReadsOf(reads).size() != open) Fail("reads while the selection dialog is open");
+  Select(pid, selection, false);
+  if (!WaitFor([&] { return ReadsOf(reads).size() >= open + 30; }, 10000, 20))
+    Fail("the polls did not resume after Cancel");
+  CheckPolls(ReadsOf(reads));
+  Say("no reads while the dialog was open; Cancel kept the link");
+
+  // Escape ends the program; the link is dropped with it.
+  PostKey(viewer, VK_ESCAPE);
+  if (WaitForSingleObject(g_program.hProcess, 15000) != WAIT_OBJECT_0)
+    Fail("the viewer did not end");
+  DWORD code = 0;
+  GetExitCodeProcess(g_program.hProcess, &code);
+  CloseHandle(g_program.hProcess);
+  CloseHandle(g_program.hThread);
+  g_program = {};
+  if (code != 0) Fail("the viewer ended with %lu", code);
+  const size_t atExit = ReadsOf(reads).size();
+  Sleep(300);
+  if (ReadsOf(reads).size() != atExit) Fail("reads after the end");
+  CheckPolls(ReadsOf(reads));
+  Say("Escape: exit code 0, no reads after");
+  Say("program: ok");
+  return 0;
+}
+
+// ---- the viewer's code in this process ----
+
+// What the model held at the last timer tick (UI thread), for the driver thread.
+struct Sample {
+  ActuatorJoints actuators[kActuatorCount] = {};
+  float yaw = 0;
+  bool model = false, connected = false;
+  int ticks = 0;
+};
+std::mutex g_sampleLock;
+Sample g_sample;
+IVXCLink* g_seenLink = nullptr;  // one reference, taken at the first tick with a link
+
+void CALLBACK TakeSample(HWND, UINT, UINT_PTR, DWORD) {
+  std::lock_guard<std::mutex> lock(g_sampleLock);
+  ++g_sample.ticks;
+  g_sample.model = g_Machine != nullptr;
+  g_sample.connected = LinkConnected();
+  if (g_Machine) {
+    std::copy(std::begin(g_Machine->m_actuators), std::end(g_Machine->m_actuators),
+              g_sample.actuators);
+    g_sample.yaw = g_Machine->m_platformYaw;
+  }
+  if (g_Link && !g_seenLink) {
+    g_seenLink = g_Link->Link();
+    g_seenLink->AddRef();
+  }
+}
+
+Sample LastSample() {
+  std::lock_guard<std::mutex> lock(g_sampleLock);
+  return g_sample;
+}
+
+// The largest difference between the sampled joints and those the pose gives.
+double JointDifference(const Sample& s, const double pose[6]) {
+  WireJoints wire = {};
+  SimulatorWireJoints(pose, wire.base, wire.tip);
+  ActuatorJoints expected[kActuatorCount];
+  float yaw = 0;
+  MapWireJoints(wire, kPlatformHeightOffset, expected, &yaw);
+  double worst = 0;
+  for (int i = 0; i < kActuatorCount; ++i) {
+    const Float3* a[] = {&s.actuators[i].base, &s.actuators[i].tip};
+    const Float3* b[] = {&expected[i].base, &expected[i].tip};
+    for (int j = 0; j < 2; ++j)
+      worst =
+          std::max({worst, std::fabs(double(a[j]->x - b[j]->x)),
+                    std::fabs(double(a[j]->y - b[j]->y)), std::fabs(double(a[j]->z - b[j]->z))});
+  }
+  return worst;
+}
+
+// The model's yaw from a pose's yaw: the sign inverted, in radians.
+double YawDifference(const Sample& s, const double pose[6]) {
+  return std::fabs(s.yaw - -float(pose[3]) * 0.017453292f);
+}
+
+void WriteEditorSettings(const std::wstring& profile) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kEditorKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    Fail("cannot write the editor's settings");
+  const DWORD type = 2;  // VXC-B
+  RegSetValueExW(key, L"ProfileFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(profile.c_str()),
+                 DWORD((profile.size() + 1) * sizeof(wchar_t)));
+  RegSetValueExW(key, L"VXCAddress", 0, REG_SZ, reinterpret_cast<const BYTE*>(kControllerIp),
+                 DWORD(sizeof kControllerIp));
+  RegSetValueExW(key, L"VXCType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
+  RegCloseKey(key);
+}
+
+// The editor, set to the bed's VXC-B controller, connected and streaming the profile.
+HWND StartStreaming(const std::wstring& editor, const std::wstring& profile) {
+  WriteEditorSettings(profile);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + editor + L"\"";
+  if (!CreateProcessW(editor.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &g_program))
+    Fail("cannot start the editor (error %lu)", GetLastError());
+  HWND main = nullptr;
+  if (!WaitFor(
+          [&] {
+            return (main = FindProcessWindow(g_program.dwProcessId, [](HWND w) {
+                      return TextOf(w).rfind(kEditorTitle, 0) == 0;
+                    })) != nullptr;
+          },
+          30000, 5))
+    Fail("the editor's window did not appear");
+  PostMessageW(GetDlgItem(main, 3), BM_CLICK, 0, 0);  // Connect
+  if (!WaitFor([&] { return TextOf(GetDlgItem(main, 3)) == L"Disconnect"; }, 15000, 5))
+    Fail("the editor did not connect");
+  PostMessageW(GetDlgItem(main, 4001), BM_CLICK, 0, 0);  // Motion Profile
+  return main;
+}
+
+void StopEditor(HWND main) {
+  PostKey(GetDlgItem(main, 2101), VK_ESCAPE);  // in a grid box, as the operator presses it
+  if (WaitForSingleObject(g_program.hProcess, 15000) != WAIT_OBJECT_0)
+    Fail("the editor did not end");
+  CloseHandle(g_program.hProcess);
+  CloseHandle(g_program.hThread);
+  g_program = {};
+}
+
+void DriveLive(const std::wstring& editor, const std::wstring& profile, const std::wstring& record,
+               const std::wstring& geometry) {
+  const DWORD pid = GetCurrentProcessId();
+  HWND viewer = nullptr;
+  if (!WaitFor([&] { return (viewer = ViewerWindow(pid)) != nullptr; }, 30000, 5))
+    Fail("the viewer's window did not appear");
+  if (!WaitFor([] { return LastSample().model; }, 10000, 5)) Fail("no model");
+  if (LastSample().connected) Fail("connected at start");
+
+  Select(pid, OpenSelection(pid, viewer), true);
+  if (!WaitFor([] { return LastSample().connected; }, 10000, 5)) Fail("the viewer did not connect");
+  Say("the viewer picked and connected the VXC-B controller");
+
+  HWND main = StartStreaming(editor, profile);
+  const std::string ip = Narrow(kControllerIp);
+  if (!WaitFor([&] { return PointsTo(record, ip).size() >= 40; }, 30000, 20))
+    Fail("the editor streamed %zu points", PointsTo(record, ip).size());
+
+  // Every sample is the kinematics of one streamed pose, and the poses move. The frame's
+  // three reads are three requests: the controller may take a point between them.
+  std::vector<size_t> matched;
+  for (int i = 0; i < 20; ++i) {
+    Sleep(60);
+    const Sample s = LastSample();
+    Sleep(40);  // the record holds the point once its joints can be read
+    const std::vector<Point> points = PointsTo(record, ip);
+    size_t best = points.size();
+    double bestDifference = 1e9;
+    for (size_t p = 0; p < points.size(); ++p) {
+      const double d = JointDifference(s, points[p].pose);
+      if (d < bestDifference) bestDifference = d, best = p;
+    }
+    if (bestDifference > 2e-5)
+      Fail("sample %d is %g from every streamed pose's joints", i, bestDifference);
+    // The angles are the frame's third read: the point taken then, or the next one.
+    const bool yawOfThePose =
+        YawDifference(s, points[best].pose) < 1e-6 ||
+        (best + 1 < points.size() && YawDifference(s, points[best + 1].pose) < 1e-6);
+    if (!yawOfThePose) Fail("sample %d: the yaw %g is not the pose's", i, double(s.yaw));
+    matched.push_back(best);
+  }
+  std::sort(matched.begin(), matched.end());
+  const size_t distinct = size_t(std::unique(matched.begin(), matched.end()) - matched.begin());
+  if (distinct < 5) Fail("the samples matched only %zu poses", distinct);
+  Say("the model took the joints of the streamed poses (20 samples, %zu poses)", distinct);
+
+  PostKey(viewer, VK_F12);
+  Sleep(500);
+  TakePicture(viewer, geometry);
+  Say("picture: a live pose with the details");
+
+  StopEditor(main);
+  PostKey(viewer, VK_ESCAPE);
+}
+
+int Live(const std::wstring& editor, const std::wstring& profile, const std::wstring& record,
+         const std::wstring& geometry) {
+  g_onFail = EndProgram;
+  SetTimer(nullptr, 0, 50, &TakeSample);
+  std::thread driver(DriveLive, editor, profile, record, geometry);
+  const int code = RunViewer();
+  driver.join();
+  if (code != 0) Fail("RunViewer ended with %d", code);
+  if (!g_seenLink) Fail("no link was seen");
+  VARIANT_BOOL connected = VARIANT_TRUE;
+  g_seenLink->IsConnected(0, &connected);
+  g_seenLink->Release();
+  if (connected != VARIANT_FALSE) Fail("the link is still connected after the end");
+  Say("Escape: exit code 0, the link disconnected");
+  Say("live: ok");
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  if (mode == L"program" && argc == 5) return Program(argv[2], argv[3], argv[4]);
+  if (mode == L"live" && argc == 6) return Live(argv[2], argv[3], argv[4], argv[5]);
+  std::fprintf(
+      stderr,
+      "usage: viewer_driver program <TavroViewer.exe> <reads.log> <geometry>\n"
+      "       viewer_driver live <TavroProfileEditor.exe> <profile> <record> <geometry>\n");
+  return 2;
+}

@@ -1,0 +1,17 @@
+// The viewer program's entry and heartbeat: RunViewer (the whole of wWinMain: the
+// framework state, InitApp, the window and first device, the message loop and the
+// clean-up), InitApp (the one-time initialisation) and ProcessFrame (one frame).
+// UI thread only.
+#pragma once
+
+// Everything wWinMain does; returns the process exit code: -1 when the state cannot
+// be made or InitApp fails, else the framework's recorded code (0 when none).
+int RunViewer();
+
+// Class library, media folder, COM, control panel, camera and world matrix; false,
+// after its message, ends the program.
+bool InitApp();
+
+// One frame: recovery of a lost device, the clock, the controller poll (or the
+// neutral pose) into the model, camera and model update, render and present.
+void ProcessFrame();

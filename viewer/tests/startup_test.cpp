@@ -1,0 +1,171 @@
+// The viewer's start-up under Wine: what InitApp sets up (the panel's four controls at
+// their places, its skin and callback, the camera, the world matrix, the media
+// folder), and every start-up failure with its text and exit code. Runs from a folder
+// with no media near it (bin/viewer-startup/no-media); the rows that need the skin
+// copy it into a media folder beside the program first.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <string>
+#include <thread>
+
+#include "CDXEditBox.h"
+#include "ControlEvents.h"
+#include "DXCamera.h"
+#include "DXDialog.h"
+#include "DXState.h"
+#include "FrameworkErrors.h"
+#include "MessageBoxes.h"
+#include "PlatformSeams.h"
+#include "RuntimeFunctions.h"
+#include "TestMedia.h"
+#include "ViewerApp.h"
+#include "ViewerGlobals.h"
+
+namespace {
+
+std::string MediaBeside() { return ProgramFolder() + "\\media\\"; }
+
+void ProvideSkin(bool present) {
+  const std::string folder = MediaBeside();
+  const std::string skin = folder + "UI-Resource.bmp";
+  if (present) {
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string generated = ProgramFolder() + "\\..\\..\\media\\UI-Resource.bmp";
+    ASSERT_TRUE(CopyFileA(generated.c_str(), skin.c_str(), FALSE)) << generated;
+  } else {
+    DeleteFileA(skin.c_str());
+    RemoveDirectoryA(folder.c_str());
+  }
+}
+
+HMODULE WINAPI NoModule(LPCWSTR) { return nullptr; }
+HMODULE WINAPI NoDirect3D(LPCWSTR) { return nullptr; }
+
+// Runs RunViewer on a thread of its own (COM's apartment is per thread), optionally
+// after putting COM into the multithreaded apartment there.
+int RunViewerOnThread(bool multithreadedFirst) {
+  int code = 0;
+  std::thread thread([&] {
+    if (multithreadedFirst) CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    code = RunViewer();
+    if (multithreadedFirst) CoUninitialize();
+  });
+  thread.join();
+  return code;
+}
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ControlDialog.RemoveAllControls();
+    g_ExitCode = 0;
+    g_MediaPath[0] = 0;
+  }
+  void TearDown() override {
+    g_ControlDialog.RemoveAllControls();
+    if (HWND window = FindWindowW(L"Direct3DWindowClass", nullptr)) DestroyWindow(window);
+    ProvideSkin(false);
+  }
+  BoxRecorder m_boxes;
+};
+
+TEST_F(Startup, InitAppLaysOutThePanelAndTheCamera) {
+  ProvideSkin(true);
+  g_ControllerAddress = L"10.1.2.3";
+  ASSERT_TRUE(InitApp());
+  EXPECT_TRUE(ShownBoxes().empty());
+  EXPECT_EQ(std::string(g_MediaPath), MediaBeside());
+
+  const struct {
+    int id;
+    UINT type;
+    int y, height;
+    const char* text;
+  } controls[] = {
+      {IDC_TOGGLE_FULL_SCREEN, DXCONTROL_BUTTON, 10, 22, "Toggle full screen"},
+      {IDC_CONNECT, DXCONTROL_BUTTON, 34, 22, "Connect to VXC"},
+      {IDC_ADDRESS, DXCONTROL_EDITBOX, 68, 32, "10.1.2.3"},
+      {IDC_BROWSE, DXCONTROL_BUTTON, 104, 22, "Browse ..."},
+  };
+  ASSERT_EQ(g_ControlDialog.m_controls.size(), 4u);
+  for (const auto& c : controls) {
+    DXControl* control = g_ControlDialog.GetControl(c.id, c.type);
+    ASSERT_NE(control, nullptr) << c.text;
+    EXPECT_EQ(control->m_x, 34) << c.text;
+    EXPECT_EQ(control->m_width, 125) << c.text;
+    EXPECT_EQ(control->m_y, c.y) << c.text;
+    EXPECT_EQ(control->m_height, c.height) << c.text;
+    EXPECT_EQ(control->m_hotkey, 0u) << c.text;
+    EXPECT_FALSE(control->m_isDefault) << c.text;
+    const std::string text = c.type == DXCONTROL_EDITBOX
+                                 ? static_cast<CDXEditBox*>(control)->GetText()
+                                 : static_cast<CDXStatic*>(control)->m_text;
+    EXPECT_EQ(text, c.text);
+  }
+  EXPECT_EQ(g_ControlDialog.m_callback, &OnControlEvent);
+  EXPECT_EQ(g_ControlDialog.m_userContext, nullptr);
+  EXPECT_EQ(g_ControlDialog.m_manager, &g_DialogResourceManager);
+  ASSERT_NE(g_ControlDialog.GetTextureNode(0), nullptr);
+  EXPECT_EQ(std::string(g_ControlDialog.GetTextureNode(0)->file),
+            MediaBeside() + "UI-Resource.bmp");
+
+  const D3DXVECTOR3* eye = g_Camera.GetEyePosition();
+  EXPECT_EQ(eye->x, 0);
+  EXPECT_EQ(eye->y, 1);
+  EXPECT_EQ(eye->z, 5);
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  EXPECT_TRUE(g_WorldMatrix == identity);
+  CoUninitialize();
+  g_ControllerAddress.clear();
+}
+
+TEST_F(Startup, EveryFailureEndsWithItsMessage) {
+  const struct {
+    const char* name;
+    bool skin, noModule, comTaken, noDirect3D;
+    int exitCode;
+    const char* printed;
+    const wchar_t* box;
+    const wchar_t* caption;
+  } cases[] = {
+      {"no module handle", true, true, false, false, -1, "Fatal Error: GetModuleHandle failed\n",
+       nullptr, nullptr},
+      {"no media folder", false, false, false, false, -1, "", L"Unable to find media path",
+       L"InitApp"},
+      {"COM already in another apartment", true, false, true, false, -1, "",
+       L"CoInitialize(nullptr) failed", L"InitApp"},
+      {"no Direct3D: the first device cannot be made", true, false, false, true, 3, "",
+       L"Could not find any compatible Direct3D devices.", L"Tavro Viewer"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    ProvideSkin(c.skin);
+    ClearShownBoxes();
+    ForgetRuntimeLookups();
+    ScopedSeam<GetModuleHandleFn> module(g_getModuleHandle,
+                                         c.noModule ? &NoModule : g_getModuleHandle);
+    ScopedSeam<LoadLibraryFn> library(g_loadLibrary, c.noDirect3D ? &NoDirect3D : g_loadLibrary);
+
+    testing::internal::CaptureStdout();
+    const int code = RunViewerOnThread(c.comTaken);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ForgetRuntimeLookups();
+
+    EXPECT_EQ(code, c.exitCode) << c.name;
+    EXPECT_EQ(printed, c.printed) << c.name;
+    if (c.box) {
+      ASSERT_EQ(ShownBoxes().size(), 1u) << c.name;
+      EXPECT_EQ(ShownBoxes()[0].text, c.box) << c.name;
+      EXPECT_EQ(ShownBoxes()[0].caption, c.caption) << c.name;
+    } else {
+      EXPECT_TRUE(ShownBoxes().empty()) << c.name;
+    }
+    EXPECT_EQ(g_DXState, nullptr) << c.name;
+    TearDown();
+  }
+}
+
+}  // namespace
