@@ -52,7 +52,7 @@ if [ -z "$exe" ]; then
   "$native" - <"$poses/neutral.txt" >"$work/out" 2>/dev/null
   check "the neutral pose from '-'" same_bytes "$poses/neutral.expected" "$work/out"
 
-  # The Part's figures, looked up in the expected tables.
+  # Known figures of the neutral pose, looked up in the expected tables.
   for row in "B0: < 0.530,  0.000,  0.848>  < 0.999,  1.000,  0.035>  0.469  1.000 -0.813  150.0  046.8 " \
              "< 0.000,  1.000,  0.000>  < 0.000,  0.866,  0.000> -000.0 -000.0  000.0"; do
     check "neutral.expected holds [$row]" grep -qxF -- "$row" "$poses/neutral.expected"
