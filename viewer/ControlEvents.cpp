@@ -10,8 +10,13 @@
 #include "DXState.h"
 #include "FullScreen.h"
 #include "PlatformSeams.h"
+#include "SelectionDialogIds.h"
 #include "VXCLink.h"
 #include "ViewerGlobals.h"
+#include "resource.h"
+
+// The selection dialog's template and clip in the viewer's resources.
+const SelectionDialogIds g_SelectionDialogIds = {IDD_CONTROLLER_SEL, IDR_SEARCH_ANIMATION};
 
 SelectControllerFn g_selectController = &RunControllerSelection;
 
