@@ -2,16 +2,17 @@
 #include "DXCamera.h"
 
 #include <climits>
-#include <cmath>
 
+#include "CameraMath.h"
 #include "PlatformSeams.h"
 
 namespace {
 
-constexpr float kPitchLimit = 1.5707964f;
-
 const D3DXVECTOR3 kWorldUp(0.0f, 1.0f, 0.0f);
-const D3DXVECTOR3 kWorldAhead(0.0f, 0.0f, 1.0f);
+
+CameraVector ToCamera(const D3DXVECTOR3& v) { return {v.x, v.y, v.z}; }
+D3DXVECTOR3 ToD3DX(const CameraVector& v) { return D3DXVECTOR3(v.x, v.y, v.z); }
+D3DXMATRIX ToD3DX(const CameraMatrix& m) { return D3DXMATRIX(&m.m[0][0]); }
 
 struct CameraKeyEntry {
   UINT virtualKey;
@@ -122,7 +123,7 @@ LRESULT DXCamera::HandleWindowMessage(HWND hWnd, UINT message, WPARAM wParam, LP
     case WM_MOUSEWHEEL: {
       // The look-at point stays; the next Advance puts it one unit ahead of the eye.
       const float amount = static_cast<short>(HIWORD(wParam));
-      m_eye += (m_lookAt - m_eye) * amount * 0.005f;
+      m_eye = ToD3DX(WheelMove(ToCamera(m_eye), ToCamera(m_lookAt), amount));
       if (m_clipToBox) ConstrainToBox(&m_eye);
       return 0;
     }
@@ -156,23 +157,15 @@ void DXCamera::Advance(float elapsedSeconds) {
   // Turn: per frame, not per second.
   if ((m_mouseButtons & m_rotateButtons) != 0 || m_rotateWithoutButton) {
     m_yaw += m_rotationVelocity.x;
-    m_pitch += m_rotationVelocity.y;
-    if (m_pitch < -kPitchLimit) m_pitch = -kPitchLimit;
-    if (m_pitch > kPitchLimit) m_pitch = kPitchLimit;
+    m_pitch = ClampPitch(m_pitch + m_rotationVelocity.y);
   }
 
   // Move along the camera's own axes: forward while looking down descends.
-  D3DXMATRIX rotation;
-  D3DXMatrixRotationYawPitchRoll(&rotation, m_yaw, m_pitch, 0.0f);
-  D3DXVECTOR3 up, ahead, worldStep;
-  D3DXVec3TransformCoord(&up, &kWorldUp, &rotation);
-  D3DXVec3TransformCoord(&ahead, &kWorldAhead, &rotation);
-  D3DXVec3TransformCoord(&worldStep, &step, &rotation);
-
-  m_eye += worldStep;
+  const CameraAxes axes = CameraAxesFor(m_yaw, m_pitch);
+  m_eye += ToD3DX(CameraStepInWorld(axes, ToCamera(step)));
   if (m_clipToBox) ConstrainToBox(&m_eye);
-  m_lookAt = m_eye + ahead;
-  D3DXMatrixLookAtLH(&m_view, &m_eye, &m_lookAt, &up);
+  m_lookAt = m_eye + ToD3DX(axes.ahead);
+  m_view = ToD3DX(LookAtView(ToCamera(m_eye), ToCamera(m_lookAt), axes.up));
 }
 
 void DXCamera::UpdateKeyboardDirection() {
@@ -200,21 +193,11 @@ void DXCamera::UpdateMouseMovement() {
 
 void DXCamera::UpdateVelocity() {
   m_rotationVelocity = m_mouseMovement * m_rotationScale;
-  // Normalised: diagonal movement is as fast as straight movement.
-  D3DXVECTOR3 direction = m_keyboardDirection;
-  if (D3DXVec3LengthSq(&direction) > 0.0f) D3DXVec3Normalize(&direction, &direction);
-  m_velocity = direction * m_moveScale;
+  m_velocity = ToD3DX(CameraVelocity(ToCamera(m_keyboardDirection), m_moveScale));
 }
 
 void DXCamera::ConstrainToBox(D3DXVECTOR3* point) const {
-  // Minimum first, then maximum: with a minimum above the maximum the maximum wins.
-  float* value[3] = {&point->x, &point->y, &point->z};
-  const float minimum[3] = {m_boxMin.x, m_boxMin.y, m_boxMin.z};
-  const float maximum[3] = {m_boxMax.x, m_boxMax.y, m_boxMax.z};
-  for (int i = 0; i < 3; ++i) {
-    if (!(*value[i] > minimum[i])) *value[i] = minimum[i];
-    if (!(maximum[i] > *value[i])) *value[i] = maximum[i];
-  }
+  *point = ToD3DX(ClampToBox(ToCamera(*point), ToCamera(m_boxMin), ToCamera(m_boxMax)));
 }
 
 void DXCamera::ResetView() { SetView(&m_defaultEye, &m_defaultLookAt); }
@@ -226,15 +209,9 @@ void DXCamera::SetView(const D3DXVECTOR3* eye, const D3DXVECTOR3* lookAt) {
   const D3DXVECTOR3 newLookAt = *lookAt;
   m_eye = m_defaultEye = newEye;
   m_lookAt = m_defaultLookAt = newLookAt;
-  D3DXMatrixLookAtLH(&m_view, &newEye, &newLookAt, &kWorldUp);
-
-  // The inverse's third row is the view direction in world coordinates; Advance goes on
-  // from its angles, so the view does not jump.
-  D3DXMATRIX inverse;
-  if (!D3DXMatrixInverse(&inverse, nullptr, &m_view)) D3DXMatrixIdentity(&inverse);
-  const float x = inverse._31, y = inverse._32, z = inverse._33;
-  m_yaw = std::atan2(x, z);
-  m_pitch = -std::atan2(y, std::sqrt(x * x + z * z));
+  m_view = ToD3DX(LookAtView(ToCamera(newEye), ToCamera(newLookAt), ToCamera(kWorldUp)));
+  // Advance goes on from the view's angles, so the view does not jump.
+  CameraAnglesOfView(ToCamera(newEye), ToCamera(newLookAt), &m_yaw, &m_pitch);
 }
 
 void DXCamera::SetProjection(float fov, float aspect, float nearPlane, float farPlane) {

@@ -6,6 +6,9 @@ tavro_add_test(NAME framework_rules_test
                        ${CMAKE_CURRENT_SOURCE_DIR}/tests/global_timer_test.cpp
                        ${CMAKE_CURRENT_SOURCE_DIR}/tests/text_color_test.cpp
                LIBS tavro_framework_rules)
+tavro_add_test(NAME camera_rules_test
+               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/camera_rules_test.cpp
+               LIBS tavro_framework_rules)
 
 if(WIN32)
   # Run by media_folder_test from a folder tree of the test's making.
