@@ -338,4 +338,14 @@ TEST_F(SceneCallbacks, FramesDrawTheRoomAndThePlatformWithOrWithoutThePower) {
   }
 }
 
+// The room's static mesh without a device: empty, so it draws nothing.
+TEST(RoomMesh, IsEmptyWithoutADevice) {
+  EXPECT_EQ(g_RoomMesh.m_mesh, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_vertexBuffer, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_indexBuffer, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_materialCount, 0u);
+  EXPECT_EQ(g_RoomMesh.m_materials, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_materialTextures, nullptr);
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 #include "DXDialog.h"
 #include "MediaFolder.h"
 #include "TestDevice.h"
-#include "ViewerPanelLayout.h"
+#include "ViewerApp.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int main() {
   const std::string skin = SkinPath();
   dialog.SetTexture(0, skin.c_str());
   dialog.InitDefaultElements();
-  AddViewerControls(&dialog, "192.168.1.10");
+  AddPanelControls(&dialog, "192.168.1.10");
   if (FAILED(manager.OnD3D9CreateDevice(d)) || FAILED(manager.OnD3D9ResetDevice())) {
     std::printf("the panel's resources could not be made\n");
     return 1;

@@ -126,10 +126,9 @@ class FileMeshTest : public ::testing::Test {
   TestDevice m_device{64, 64};
 };
 
-TEST_F(FileMeshTest, NewDestroyedAndStaticObjectsAreEmptyAndDrawNothing) {
+TEST_F(FileMeshTest, NewAndDestroyedObjectsAreEmptyAndDrawNothing) {
   CDXFileMesh mesh;
   ExpectEmpty(mesh, "new");
-  ExpectEmpty(g_RoomMesh, "the static room mesh");
   CallLog log;
   FakeEffect effect(log, 1);
   EXPECT_EQ(mesh.Render(&effect, "g_txScene", "g_matDiffuse", nullptr, nullptr), E_FAIL);

@@ -1,8 +1,6 @@
 // The control-panel tests' seams, event record and fixture.
 #include "panel_support.h"
 
-#include "ViewerPanelLayout.h"
-
 PanelPlatform g_panel;
 const HWND kPanelWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4242));
 
@@ -65,7 +63,11 @@ PanelTest::PanelTest() {
   dialog.SetTexture(0, "skin.bmp");
   dialog.InitDefaultElements();
   dialog.SetCallback(&RecordPanelEvent, nullptr);
-  AddViewerControls(&dialog, "");
+  // Buttons 1, 2 and 4 and the edit box 3 at x 34, 125 wide, as a panel of the viewer's.
+  dialog.AddButton(1, "Toggle full screen", 34, 10, 125, 22, 0, false);
+  dialog.AddButton(2, "Connect to VXC", 34, 34, 125, 22, 0, false);
+  dialog.AddEditBox(3, "", 34, 68, 125, 32, false);
+  dialog.AddButton(4, "Browse ...", 34, 104, 125, 22, 0, false);
 }
 
 void PanelTest::CreateDevice() {

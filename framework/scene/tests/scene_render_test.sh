@@ -3,7 +3,7 @@
 # it renders of the room then replaces the docs picture.
 #   scene_render_test.sh <scene_render_test.exe> <docs picture .png>
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 exe=$1
 picture=$2
 "$root/scripts/wine-run" "$exe"

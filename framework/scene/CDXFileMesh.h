@@ -1,8 +1,7 @@
 // CDXFileMesh: one mesh loaded from an X file with its materials and textures (found
 // by name in the media folder), drawn through an effect one subset per material.
-// UI thread only (the device's). Owned by its user: g_RoomMesh by the scene
-// callbacks, the crate by the platform model; they create it with a device and
-// destroy it before that device goes.
+// UI thread only (the device's). Owned by its user (the viewer's room and crate),
+// who creates it with a device and destroys it before that device goes.
 #pragma once
 
 #include <d3dx9.h>
@@ -38,10 +37,6 @@ class CDXFileMesh {
   CDXFileMesh(const CDXFileMesh&) = delete;
   CDXFileMesh& operator=(const CDXFileMesh&) = delete;
 };
-
-// The room around the platform, loaded by the scene from "cell.x"; destroyed with
-// the device and once more at process exit.
-extern CDXFileMesh g_RoomMesh;
 
 // The in-place optimisation, through which tests make it fail.
 // ID3DXMesh::OptimizeInplace (flags, adjacency, no outputs).

@@ -8,7 +8,7 @@
 
 #include "MediaFolder.h"
 #include "TestDevice.h"
-#include "ViewerPanelLayout.h"
+#include "ViewerApp.h"
 #include "panel_support.h"
 
 namespace {
@@ -50,7 +50,7 @@ class PanelPicture {
     manager.RegisterDialog(&dialog);
     dialog.SetTexture(0, skin.c_str());
     dialog.InitDefaultElements();
-    AddViewerControls(&dialog, "192.168.1.10");
+    AddPanelControls(&dialog, "192.168.1.10");
     box = static_cast<CDXEditBox*>(dialog.GetControl(3, DXCONTROL_EDITBOX));
   }
   ~PanelPicture() {
