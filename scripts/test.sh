@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native tests and fuzzers, the Wine tests
+# Builds everything and runs every test: the includes against the README's layout
+# (scripts/check-includes.sh), native tests and fuzzers, the Wine tests
 # on a private display and prefix, and the network tests inside namespaces of
 # their own (scripts/netns-test.sh). Exit code 0 only when all passed.
 #
@@ -48,6 +49,9 @@ trap 'echo "test.sh: stopped"; stop_phase; exit 143' TERM
 run_phase "$root/scripts/build.sh"
 
 status=0
+echo "== includes against the README's layout"
+"$root/scripts/check-includes.sh" && echo "every include keeps to the layout" || status=1
+
 testbed_lock_loopback
 echo "== native tests"
 run_phase ctest --test-dir "$build/host" --output-on-failure -j "$jobs" -LE netns || status=1
