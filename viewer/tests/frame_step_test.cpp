@@ -22,6 +22,7 @@
 #include "DeviceLifecycle.h"
 #include "FakeLink.h"
 #include "FrameworkErrors.h"
+#include "FullScreen.h"
 #include "MachineStewart.h"
 #include "VXCLink.h"
 #include "ViewerApp.h"
@@ -320,6 +321,33 @@ TEST(FrameStep, EveryRecoveryBranch) {
        {},
        [](FakeBed& b) { EXPECT_EQ(Creations(b.log), 2u) << b.log.Text(); },
        3},
+      {"a resize whose new device's creation reports it lost: the frames recover",
+       [](FakeBed& b) {
+         ResizeWithoutChecks(g_DXState->m_hWnd, 1000, 700);
+         b.maker.results = {D3DERR_DEVICELOST};
+         CheckWindowSize();
+         ASSERT_EQ(g_DXState->m_device, nullptr);
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {},
+       nullptr,
+       2},
+      {"a switch to full screen whose creation reports the device lost: the frames recover",
+       [](FakeBed& b) {
+         b.maker.results = {D3DERR_DEVICELOST};
+         ASSERT_EQ(ToggleFullScreen(), S_OK);
+         ASSERT_EQ(g_DXState->m_device, nullptr);
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {},
+       [](FakeBed&) { EXPECT_FALSE(IsWindowedMode()); },
+       2},
       {"present reports the device lost",
        [](FakeBed& b) { b.maker.Last()->presentResult = D3DERR_DEVICELOST; },
        true,
