@@ -52,6 +52,11 @@ extern QueryPerformanceCounterFn g_queryPerformanceCounter;
 using SetThreadExecutionStateFn = EXECUTION_STATE(WINAPI*)(EXECUTION_STATE flags);
 extern SetThreadExecutionStateFn g_setThreadExecutionState;
 
+// GetDIBits: the device cursor reads the cursor's bitmaps with it.
+using GetDIBitsFn = int(WINAPI*)(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
+                                 LPBITMAPINFO info, UINT usage);
+extern GetDIBitsFn g_getDIBits;
+
 // CoCreateInstance: the link creation reaches the link server's factory through it.
 using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
                                             REFIID iid, LPVOID* object);

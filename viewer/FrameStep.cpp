@@ -81,6 +81,9 @@ bool RestoreLostDevice(IDirect3DDevice9* device) {
     Shutdown();
     return false;
   }
+  // A creation that reported the device lost left none: the flag stays, and the next
+  // frames apply the settings again.
+  if (!state->m_device) return false;
   state->m_deviceLost = 0;
   return true;
 }
@@ -108,8 +111,10 @@ void ProcessFrame() {
   if (state->m_deviceLost || !state->m_active) Sleep(50);
 
   if (!device) {
-    // A device whose creation reported it lost: its settings are applied again.
-    if (state->m_deviceLost) ApplyDeviceSettings(GetDeviceSettings(), true);
+    // A device whose creation reported it lost: its settings are applied again until
+    // a device is made. A failed application has been shown and left no settings to
+    // try again with: the program ends.
+    if (state->m_deviceLost && FAILED(ApplyDeviceSettings(GetDeviceSettings(), true))) Shutdown();
     return;
   }
   if (state->m_deviceLost && !RestoreLostDevice(device)) return;
@@ -122,7 +127,8 @@ void ProcessFrame() {
   g_Camera.Advance(elapsed);
   if (g_Machine) g_Machine->Update(elapsed);
 
-  // The device after any recovery above: a re-created one draws this frame.
+  // The device after any recovery above: a re-created one draws this frame; without
+  // one (gone during the frame) nothing is drawn.
   device = state->m_device;
   if (!device) return;
   OnFrameRender(device, elapsed);

@@ -6,6 +6,7 @@
 
 #include "CursorImage.h"
 #include "DXState.h"
+#include "PlatformSeams.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ bool ReadBitmapRows(HDC screen, HBITMAP bitmap, int width, int rows,
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   pixels->assign(static_cast<size_t>(width) * rows, 0);
-  const int read =
-      GetDIBits(memory, bitmap, 0, static_cast<UINT>(rows), pixels->data(), &info, DIB_RGB_COLORS);
+  const int read = g_getDIBits(memory, bitmap, 0, static_cast<UINT>(rows), pixels->data(), &info,
+                               DIB_RGB_COLORS);
   DeleteDC(memory);
   return read == rows;
 }

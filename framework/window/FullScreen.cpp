@@ -33,10 +33,13 @@ HRESULT ToggleFullScreen() {
   const HRESULT matched = FindValidDeviceSettings(&target, &target, &options);
   if (FAILED(matched)) return matched;
 
+  const bool hadSettings = g_DXState->m_deviceSettings != nullptr;
   const HRESULT applied = ApplyDeviceSettings(target, false);
   if (SUCCEEDED(applied)) return S_OK;
-  // Back to the mode that was running; its creation failure has been shown.
-  if (FAILED(ApplyDeviceSettings(backup, false))) Shutdown();
+  // Back to the mode that was running; its creation failure has been shown. Without
+  // settings at the start (a failed re-creation before) there is no mode to go back
+  // to, and an empty record would only fail once more.
+  if (!hadSettings || FAILED(ApplyDeviceSettings(backup, false))) Shutdown();
   return applied;
 }
 

@@ -1,9 +1,10 @@
 // ProcessFrame against the framework's fake Direct3D object and devices with a real
-// main window: every recovery branch of a lost device (what is called, whether the
-// frame is drawn and presented, what is shown), the sleep while lost or inactive, the
-// present results that flag a loss; and the joints of a frame from a fake link or the
-// neutral pose: the reads in order from the controller type's file once a frame, the
-// mapping into the model, the values kept across a failed read.
+// main window: every recovery branch of a lost device, over the frames it takes (what
+// is called, whether the frame is drawn and presented, what is shown, where the window
+// goes, when the program ends), the sleep while lost or inactive, the present results
+// that flag a loss, no drawing once the device is gone; and the joints of a frame
+// from a fake link or the neutral pose: the reads in order from the controller type's
+// file once a frame, the mapping into the model, the values kept across a failed read.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,6 +22,7 @@
 #include "DeviceLifecycle.h"
 #include "FakeLink.h"
 #include "FrameworkErrors.h"
+#include "FullScreen.h"
 #include "MachineStewart.h"
 #include "VXCLink.h"
 #include "ViewerApp.h"
@@ -35,6 +37,12 @@ using Log = std::vector<std::string>;
 const wchar_t kNoDeviceText[] = L"Could not find any compatible Direct3D devices.";
 const wchar_t kResetCallbackText[] = L"An error occurred in the device reset callback function.";
 const wchar_t kMediaText[] = L"Could not find required media.";
+const wchar_t kCreateText[] = L"Failed creating the Direct3D device.";
+
+// The work area of the adapter's monitor in the recovery table, off the screen's
+// origin, so a window at the origin lies outside it.
+const RECT kScreen = {0, 0, 1280, 1024};
+const RECT kWork = {100, 50, 1180, 1000};
 
 // Whether the frame reached a device's Present.
 bool Presented(const CallLog& log, const std::string& device) {
@@ -63,6 +71,7 @@ struct RecoveryCase {
   bool quit;  // the program was shut down
   std::vector<std::wstring> boxes;
   std::function<void(FakeBed&)> check;
+  int frames = 1;  // frames run, as the message loop runs them: none after WM_QUIT
 };
 
 // The first device of the test, device1: windowed at the window's client size.
@@ -72,6 +81,31 @@ void Lose(FakeBed& bed, HRESULT level) {
   g_DXState->m_deviceLost = 1;
   bed.maker.Last()->cooperativeLevel = level;
 }
+
+// The current settings applied once more with a creation that reports the device
+// lost: no device, the settings kept, m_deviceLost set.
+void LoseCreation(FakeBed& bed) {
+  bed.maker.results = {D3DERR_DEVICELOST};
+  ASSERT_EQ(ApplyDeviceSettings(GetDeviceSettings(), false), S_OK);
+  ASSERT_EQ(g_DXState->m_device, nullptr);
+}
+
+void MoveWindowTo(int x, int y) {
+  SetWindowPos(g_DXState->m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+RECT WindowBounds() {
+  RECT bounds = {};
+  GetWindowRect(g_DXState->m_hWnd, &bounds);
+  return bounds;
+}
+
+bool QuitQueued() {
+  MSG message;
+  return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
+size_t Creations(const CallLog& log) { return log.Matching("CreateDevice(").size(); }
 
 TEST(FrameStep, EveryRecoveryBranch) {
   const RecoveryCase cases[] = {
@@ -182,6 +216,138 @@ TEST(FrameStep, EveryRecoveryBranch) {
        true,
        {kNoDeviceText},
        [](FakeBed& b) { EXPECT_FALSE(Called(b.log, "CreateDevice(")); }},
+      {"the desktop changed, its device fails, full screen takes over",
+       [](FakeBed& b) {
+         Lose(b, D3DERR_DEVICENOTRESET);
+         b.direct3D.adapters[0].desktop.Format = D3DFMT_R5G6B5;
+         b.maker.results = {E_FAIL};
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {kCreateText},
+       [](FakeBed& b) {
+         EXPECT_FALSE(IsWindowedMode());
+         EXPECT_EQ(Creations(b.log), 2u) << b.log.Text();
+       },
+       2},
+      {"the desktop changed, its device and full screen fail: shut down",
+       [](FakeBed& b) {
+         Lose(b, D3DERR_DEVICENOTRESET);
+         b.direct3D.adapters[0].desktop.Format = D3DFMT_R5G6B5;
+         b.maker.results = {E_FAIL, E_FAIL, E_FAIL};
+       },
+       false,
+       "",
+       true,
+       true,
+       {kCreateText, kCreateText},
+       [](FakeBed& b) {
+         // No settings were left to go back to: no empty record is tried.
+         EXPECT_EQ(Creations(b.log), 2u) << b.log.Text();
+         EXPECT_EQ(g_DXState->m_hWnd, nullptr);
+       },
+       3},
+      {"a lost creation is tried again until a device is made, which then draws",
+       [](FakeBed& b) {
+         LoseCreation(b);
+         b.maker.results = {D3DERR_DEVICELOST, D3DERR_DEVICELOST};
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {},
+       [](FakeBed& b) { EXPECT_EQ(Creations(b.log), 4u) << b.log.Text(); },
+       4},
+      {"a lost creation whose next creation fails: shown once, shut down",
+       [](FakeBed& b) {
+         LoseCreation(b);
+         b.maker.results = {E_FAIL, E_FAIL, E_FAIL, E_FAIL};
+       },
+       false,
+       "",
+       true,
+       true,
+       {kCreateText},
+       [](FakeBed& b) {
+         EXPECT_EQ(Creations(b.log), 2u) << b.log.Text();
+         EXPECT_EQ(g_ExitCode, 6);
+       },
+       4},
+      {"a lost creation is made again clamped to the adapter's monitor",
+       [](FakeBed& b) {
+         LoseCreation(b);
+         MoveWindowTo(0, 0);
+       },
+       false,
+       "",
+       true,
+       false,
+       {},
+       [](FakeBed&) {
+         const RECT bounds = WindowBounds();
+         const long width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+         EXPECT_EQ(bounds.left, kWork.left + (kWork.right - kWork.left - width) / 2);
+         EXPECT_EQ(bounds.top, kWork.top + (kWork.bottom - kWork.top - height) / 2);
+         EXPECT_NE(g_DXState->m_device, nullptr);
+       }},
+      {"a device that cannot be reset is made again where the window is",
+       [](FakeBed& b) {
+         Lose(b, D3DERR_DEVICENOTRESET);
+         b.maker.Last()->resetResult = D3DERR_INVALIDCALL;
+         MoveWindowTo(0, 0);
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {},
+       [](FakeBed&) {
+         EXPECT_EQ(WindowBounds().left, 0);
+         EXPECT_EQ(WindowBounds().top, 0);
+       }},
+      {"the reset fails and the new device's creation reports it lost: recovery goes on",
+       [](FakeBed& b) {
+         Lose(b, D3DERR_DEVICENOTRESET);
+         b.maker.Last()->resetResult = D3DERR_INVALIDCALL;
+         b.maker.results = {D3DERR_DEVICELOST};
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {},
+       [](FakeBed& b) { EXPECT_EQ(Creations(b.log), 2u) << b.log.Text(); },
+       3},
+      {"a resize whose new device's creation reports it lost: the frames recover",
+       [](FakeBed& b) {
+         ResizeWithoutChecks(g_DXState->m_hWnd, 1000, 700);
+         b.maker.results = {D3DERR_DEVICELOST};
+         CheckWindowSize();
+         ASSERT_EQ(g_DXState->m_device, nullptr);
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {},
+       nullptr,
+       2},
+      {"a switch to full screen whose creation reports the device lost: the frames recover",
+       [](FakeBed& b) {
+         b.maker.results = {D3DERR_DEVICELOST};
+         ASSERT_EQ(ToggleFullScreen(), S_OK);
+         ASSERT_EQ(g_DXState->m_device, nullptr);
+       },
+       true,
+       "device2",
+       false,
+       false,
+       {},
+       [](FakeBed&) { EXPECT_FALSE(IsWindowedMode()); },
+       2},
       {"present reports the device lost",
        [](FakeBed& b) { b.maker.Last()->presentResult = D3DERR_DEVICELOST; },
        true,
@@ -209,13 +375,14 @@ TEST(FrameStep, EveryRecoveryBranch) {
   };
   for (const RecoveryCase& c : cases) {
     SCOPED_TRACE(c.name);
+    FakeMonitors monitors({{PrimaryMonitor(), kScreen, kWork}});
     FakeBed bed({TwoFormatCard()});
     StartDevice();
     bed.log.Clear();
     bed.scope.boxes.clear();
     if (c.steer) c.steer(bed);
 
-    ProcessFrame();
+    for (int frame = 0; frame < c.frames && !QuitQueued(); ++frame) ProcessFrame();
     const bool presented =
         !bed.log.Matching("device").empty() &&
         std::any_of(bed.log.Calls().begin(), bed.log.Calls().end(),
@@ -394,6 +561,19 @@ TEST_F(FrameJoints, LiveValuesReachTheModel) {
   EXPECT_EQ(Actuator(5).base.x, -0.3f);
   EXPECT_EQ(Actuator(5).base.y, 0.0f);
   EXPECT_NEAR(g_Machine->m_platformYaw, -0.5236f, 1e-4f) << "yaw 30 turns the other way";
+}
+
+TEST_F(FrameJoints, ADeviceGoneDuringTheFrameIsNotDrawn) {
+  Connect();
+  m_link.SetFloatsReply([this](VARIANT* out) {
+    if (g_DXState->m_device) CleanupEnvironment(false);
+    return m_replies.Reply(out);
+  });
+  m_bed.log.Clear();
+  ProcessFrame();
+  EXPECT_EQ(m_link.CallsOf("ReadFloats"), 3) << "the frame went on";
+  EXPECT_FALSE(Called(m_bed.log, "device1.Present")) << m_bed.log.Text();
+  EXPECT_EQ(m_bed.callbacks.creates, 1) << "nothing made again";
 }
 
 TEST_F(FrameJoints, AFailedReadKeepsTheValuesLastRead) {

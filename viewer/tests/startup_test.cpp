@@ -1,14 +1,17 @@
 // The viewer's start-up under Wine: what InitApp sets up (the panel's four controls at
-// their places, its skin and callback, the camera, the world matrix, the media
-// folder), and every start-up failure with its text and exit code. Runs from a folder
-// with no media near it (bin/viewer-startup/no-media); the rows that need the skin
-// copy it into a media folder beside the program first.
+// their places, its skin and callback, the camera's view, speeds, clip box and turning
+// button, the world matrix, the media folder), and every start-up failure with its
+// text, icon, owner and exit code. Runs from a folder with no media near it
+// (bin/viewer-startup/no-media); the rows that need the skin copy it into a media
+// folder beside the program first.
 #include <gtest/gtest.h>
 
 #include <objbase.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CDXEditBox.h"
 #include "ControlEvents.h"
@@ -40,6 +43,15 @@ void ProvideSkin(bool present) {
   }
 }
 
+// The class of a box's owner while the box is shown (the window may be gone after).
+std::wstring g_ownerClass;
+int WINAPI RecordWithOwner(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  wchar_t name[64] = {};
+  if (owner) GetClassNameW(owner, name, 64);
+  g_ownerClass = name;
+  return RecordMessageBox(owner, text, caption, type);
+}
+
 HMODULE WINAPI NoModule(LPCWSTR) { return nullptr; }
 HMODULE WINAPI NoDirect3D(LPCWSTR) { return nullptr; }
 
@@ -54,6 +66,76 @@ int RunViewerOnThread(bool multithreadedFirst) {
   });
   thread.join();
   return code;
+}
+
+// The camera driven as the window drives it, with a cursor of our own and no capture.
+POINT g_cursor = {400, 300};
+BOOL WINAPI FakeCursor(LPPOINT point) {
+  *point = g_cursor;
+  return TRUE;
+}
+HWND WINAPI NoCapture(HWND) { return nullptr; }
+BOOL WINAPI NoRelease() { return TRUE; }
+const HWND kCameraWindow = reinterpret_cast<HWND>(0x1001);
+LRESULT ToCamera(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  return g_Camera.HandleWindowMessage(kCameraWindow, message, wParam, lParam);
+}
+
+// How far the view has turned from looking toward -z, in radians (turning right is
+// positive).
+float Turned() {
+  const D3DXMATRIX& view = *g_Camera.GetViewMatrix();
+  return std::atan2(-view._13, -view._33);
+}
+
+// The camera as InitApp leaves it: looking from (0, 1, 5) at (0, 1, 1), flying two
+// units a second inside the room's box, turned by a right-button drag at 0.01 radians
+// per pixel of smoothed movement. Each row starts from that view with nothing held.
+void ExpectTheViewersCamera() {
+  ScopedSeam<GetCursorPosFn> cursor(g_getCursorPos, &FakeCursor);
+  ScopedSeam<SetCaptureFn> capture(g_setCapture, &NoCapture);
+  ScopedSeam<ReleaseCaptureFn> release(g_releaseCapture, &NoRelease);
+  D3DXMATRIX lookAt;
+  const D3DXVECTOR3 eye(0, 1, 5), at(0, 1, 1), up(0, 1, 0);
+  D3DXMatrixLookAtLH(&lookAt, &eye, &at, &up);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(g_Camera.GetViewMatrix()->m[i / 4][i % 4], lookAt.m[i / 4][i % 4], 1e-6f) << i;
+
+  const struct {
+    const char* name;
+    std::vector<UINT> keys;  // held
+    UINT button;             // pressed before the cursor moves 10 pixels right
+    float seconds;
+    D3DXVECTOR3 eye;
+    float turned;
+  } rows[] = {
+      {"W for 0.2 s: two units a second", {'W'}, 0, 0.2f, {0, 1, 4.6f}, 0},
+      {"W, A and E: the box's far upper corner", {'W', 'A', 'E'}, 0, 100, {5.5f, 4.5f, -7.5f}, 0},
+      {"S, D and Q: the box's near lower corner", {'S', 'D', 'Q'}, 0, 100, {-5.5f, 0.5f, 7.5f}, 0},
+      // Smoothing over two frames: the first frame turns by half the movement.
+      {"a right-button drag: 5 pixels at 0.01", {}, WM_RBUTTONDOWN, 0.02f, {0, 1, 5}, 0.05f},
+      {"a left-button drag turns nothing", {}, WM_LBUTTONDOWN, 0.02f, {0, 1, 5}, 0},
+      {"moving without a button turns nothing", {}, 0, 0.02f, {0, 1, 5}, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Nothing held, no movement left to smooth, the view of InitApp.
+    ToCamera(WM_KILLFOCUS);
+    for (int frame = 0; frame < 40; ++frame) g_Camera.Advance(0);
+    g_Camera.ResetView();
+
+    for (UINT key : row.keys) ToCamera(WM_KEYDOWN, key);
+    if (row.button) ToCamera(row.button, 0, MAKELPARAM(10, 10));
+    g_cursor.x += 10;
+    g_Camera.Advance(row.seconds);
+    const D3DXVECTOR3* now = g_Camera.GetEyePosition();
+    EXPECT_NEAR(now->x, row.eye.x, 1e-4f);
+    EXPECT_NEAR(now->y, row.eye.y, 1e-4f);
+    EXPECT_NEAR(now->z, row.eye.z, 1e-4f);
+    EXPECT_NEAR(Turned(), row.turned, 1e-5f);
+  }
+  ToCamera(WM_KILLFOCUS);
+  g_Camera.ResetView();
 }
 
 class Startup : public ::testing::Test {
@@ -111,10 +193,7 @@ TEST_F(Startup, InitAppLaysOutThePanelAndTheCamera) {
   EXPECT_EQ(std::string(g_ControlDialog.GetTextureNode(0)->file),
             MediaBeside() + "UI-Resource.bmp");
 
-  const D3DXVECTOR3* eye = g_Camera.GetEyePosition();
-  EXPECT_EQ(eye->x, 0);
-  EXPECT_EQ(eye->y, 1);
-  EXPECT_EQ(eye->z, 5);
+  ExpectTheViewersCamera();
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   EXPECT_TRUE(g_WorldMatrix == identity);
@@ -130,16 +209,19 @@ TEST_F(Startup, EveryFailureEndsWithItsMessage) {
     const char* printed;
     const wchar_t* box;
     const wchar_t* caption;
+    UINT icon;
+    bool ownedByTheWindow;  // else no owner
   } cases[] = {
       {"no module handle", true, true, false, false, -1, "Fatal Error: GetModuleHandle failed\n",
-       nullptr, nullptr},
+       nullptr, nullptr, 0, false},
       {"no media folder", false, false, false, false, -1, "", L"Unable to find media path",
-       L"InitApp"},
+       L"InitApp", MB_ICONWARNING, false},
       {"COM already in another apartment", true, false, true, false, -1, "",
-       L"CoInitialize(nullptr) failed", L"InitApp"},
+       L"CoInitialize(nullptr) failed", L"InitApp", MB_ICONWARNING, false},
       {"no Direct3D: the first device cannot be made", true, false, false, true, 3, "",
-       L"Could not find any compatible Direct3D devices.", L"Tavro Viewer"},
+       L"Could not find any compatible Direct3D devices.", L"Tavro Viewer", MB_ICONERROR, true},
   };
+  ScopedSeam<MessageBoxFn> owners(g_messageBox, &RecordWithOwner);
   for (const auto& c : cases) {
     SetUp();
     ProvideSkin(c.skin);
@@ -160,6 +242,12 @@ TEST_F(Startup, EveryFailureEndsWithItsMessage) {
       ASSERT_EQ(ShownBoxes().size(), 1u) << c.name;
       EXPECT_EQ(ShownBoxes()[0].text, c.box) << c.name;
       EXPECT_EQ(ShownBoxes()[0].caption, c.caption) << c.name;
+      EXPECT_EQ(ShownBoxes()[0].type, c.icon) << c.name;
+      if (c.ownedByTheWindow) {
+        EXPECT_EQ(g_ownerClass, L"Direct3DWindowClass") << c.name;
+      } else {
+        EXPECT_EQ(ShownBoxes()[0].owner, nullptr) << c.name;
+      }
     } else {
       EXPECT_TRUE(ShownBoxes().empty()) << c.name;
     }

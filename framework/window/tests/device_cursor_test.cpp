@@ -1,6 +1,7 @@
 // The device cursor: a monochrome and a colour cursor converted pixel by pixel on a
-// fake device, the window class's arrow as the full-screen cursor, nothing but the
-// clip release in windowed mode, and the failures.
+// fake device, the window class's arrow as the full-screen cursor, the clip released
+// in both modes (and nothing else in windowed mode), and the failures, unreadable
+// bitmaps among them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "DeviceLifecycle.h"
 #include "FullScreen.h"
 #include "LifecycleFakes.h"
+#include "PlatformSeams.h"
 #include "WindowDeviceScope.h"
 
 namespace {
@@ -116,28 +118,93 @@ TEST(DeviceCursor, AColourCursorKeepsItsColoursWhereItsMaskIsZero) {
   DeleteObject(color);
 }
 
+// GetDIBits that fails on its n-th call (1: the mask, 2: a colour cursor's colours).
+int g_failingRead = 0;
+int g_reads = 0;
+int WINAPI CountedGetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
+                            LPBITMAPINFO info, UINT usage) {
+  if (++g_reads == g_failingRead) return 0;
+  return GetDIBits(dc, bitmap, start, lines, bits, info, usage);
+}
+
+enum class CursorKind { kNone, kArrow, kColour };
+
+// A 32 x 32 colour cursor, grey where its mask is 0; the caller destroys it.
+HCURSOR ColourCursor() {
+  std::vector<uint8_t> andPlane(kSize * kSize / 8);
+  std::vector<uint32_t> pixels(kSize * kSize, 0x00808080);
+  HBITMAP mask = CreateBitmap(kSize, kSize, 1, 1, andPlane.data());
+  HBITMAP color = CreateBitmap(kSize, kSize, 1, 32, pixels.data());
+  ICONINFO icon = {FALSE, 0, 0, mask, color};
+  HCURSOR cursor = CreateIconIndirect(&icon);
+  DeleteObject(mask);
+  DeleteObject(color);
+  return cursor;
+}
+
 TEST(DeviceCursor, FailuresAreReturnedAndLeaveNoImage) {
   struct Case {
     const char* name;
     HRESULT surfaceResult, propertiesResult;
-    bool validCursor;
+    CursorKind cursor;
+    int failingRead;
     HRESULT expected;
   };
   const Case cases[] = {
-      {"no such cursor", D3D_OK, D3D_OK, false, E_FAIL},
-      {"no surface", D3DERR_OUTOFVIDEOMEMORY, D3D_OK, true, D3DERR_OUTOFVIDEOMEMORY},
-      {"the device refuses the image", D3D_OK, D3DERR_INVALIDCALL, true, D3DERR_INVALIDCALL},
+      {"no such cursor", D3D_OK, D3D_OK, CursorKind::kNone, 0, E_FAIL},
+      {"no surface", D3DERR_OUTOFVIDEOMEMORY, D3D_OK, CursorKind::kArrow, 0,
+       D3DERR_OUTOFVIDEOMEMORY},
+      {"the device refuses the image", D3D_OK, D3DERR_INVALIDCALL, CursorKind::kArrow, 0,
+       D3DERR_INVALIDCALL},
+      {"the mask cannot be read", D3D_OK, D3D_OK, CursorKind::kArrow, 1, E_FAIL},
+      {"a colour cursor's colours cannot be read", D3D_OK, D3D_OK, CursorKind::kColour, 2, E_FAIL},
   };
+  ScopedSeam<GetDIBitsFn> reads(g_getDIBits, &CountedGetDIBits);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CursorBed bed;
     bed.device.surfaceResult = c.surfaceResult;
     bed.device.cursorPropertiesResult = c.propertiesResult;
-    HCURSOR cursor = c.validCursor ? LoadCursorW(nullptr, IDC_ARROW)
-                                   : reinterpret_cast<HCURSOR>(static_cast<UINT_PTR>(0xDEAD));
+    g_failingRead = c.failingRead;
+    g_reads = 0;
+    HCURSOR cursor = reinterpret_cast<HCURSOR>(static_cast<UINT_PTR>(0xDEAD));
+    if (c.cursor == CursorKind::kArrow) cursor = LoadCursorW(nullptr, IDC_ARROW);
+    if (c.cursor == CursorKind::kColour) cursor = ColourCursor();
+    ASSERT_NE(nullptr, cursor);
     EXPECT_EQ(c.expected, SetCursorFromIcon(&bed.device, cursor));
     EXPECT_EQ(nullptr, bed.device.cursorImage);
+    if (c.failingRead) {
+      EXPECT_EQ(c.failingRead, g_reads) << "no read after the failed one";
+      EXPECT_TRUE(bed.log.Calls().empty()) << bed.log.Text();
+    }
     for (const auto& surface : bed.device.surfaces) EXPECT_EQ(0, surface->Refs());
+    if (c.cursor == CursorKind::kColour) DestroyCursor(cursor);
+  }
+}
+
+TEST(DeviceCursor, EveryModeReleasesTheCursorClip) {
+  for (bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
+    FakeBed bed;
+    ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
+    if (fullScreen) {
+      ASSERT_EQ(S_OK, ToggleFullScreen());
+    }
+    bed.log.Clear();
+    const RECT small = {10, 10, 50, 50};
+    ASSERT_TRUE(ClipCursor(&small));
+    RECT clip = {};
+    GetClipCursor(&clip);
+    ASSERT_EQ(40, clip.right - clip.left) << "the clip took hold";
+
+    SetupCursor();
+    GetClipCursor(&clip);
+    EXPECT_GT(clip.right - clip.left, 40);
+    EXPECT_GT(clip.bottom - clip.top, 40);
+    // Windowed, the device cursor is left alone.
+    EXPECT_EQ(fullScreen, !bed.log.Matching("device2.ShowCursor").empty()) << bed.log.Text();
+    EXPECT_EQ(fullScreen, !bed.log.Calls().empty()) << bed.log.Text();
+    ClipCursor(nullptr);
   }
 }
 

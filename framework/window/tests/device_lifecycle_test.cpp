@@ -1,7 +1,9 @@
 // The device lifecycle against the fake Direct3D object and devices, with a real main
 // window: the callbacks' order and flags for creation, reset, release and change of
 // settings, the failures and what they leave, the leak report, the vertex-processing
-// choice, the window's placement in the work area and the start-up device.
+// choice (also without caps), the window's placement on the adapter's monitor
+// (centred, kept, left maximised), the outer application still marked after an inner
+// one, and the start-up device.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -132,6 +134,18 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
        S_OK,
        {"device1.Reset(1000, 700, 1)", "OnResetDevice(device1, 1000, 700)"},
        {true, true, true, true},
+       {}},
+      {"reset without a device (its creation reported it lost): refused, no callback",
+       true,
+       [](FakeBed& bed) {
+         bed.maker.results = {D3DERR_DEVICELOST};
+         ASSERT_EQ(S_OK, Apply1000x700(bed));
+         bed.log.Clear();
+       },
+       [](FakeBed&) { return ResetEnvironment(); },
+       D3DERR_INVALIDCALL,
+       {},
+       {false, false, false, true},
        {}},
       {"release",
        true,
@@ -293,6 +307,7 @@ struct VertexCase {
   DWORD devCaps;
   DWORD vertexShaderVersion;
   DWORD expectedFlags;
+  HRESULT capsResult = D3D_OK;
 };
 
 TEST(DeviceLifecycle, SoftwareVertexProcessingWithoutHardwareTransformOrShaders11) {
@@ -302,12 +317,15 @@ TEST(DeviceLifecycle, SoftwareVertexProcessingWithoutHardwareTransformOrShaders1
       {"no hardware T&L", 0, D3DVS_VERSION(3, 0), D3DCREATE_SOFTWARE_VERTEXPROCESSING},
       {"shaders 1.0", D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(1, 0),
        D3DCREATE_SOFTWARE_VERTEXPROCESSING},
+      {"the caps cannot be read", D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(3, 0),
+       D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DERR_INVALIDCALL},
   };
   for (const VertexCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeAdapter adapter = PrimaryCard();
     adapter.caps.DevCaps = c.devCaps;
     adapter.caps.VertexShaderVersion = c.vertexShaderVersion;
+    adapter.capsResult = c.capsResult;
     FakeBed bed({adapter});
     ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
     EXPECT_EQ("CreateDevice(0, " + std::to_string(c.expectedFlags) + ", 1000, 700, 1)",
@@ -338,6 +356,8 @@ TEST(DeviceLifecycle, TheStartupDeviceEndsAtTheWindowsClientSizeAndShowsTheWindo
   EXPECT_FALSE(g_ApplyingSettings);
   EXPECT_EQ(g_AdapterMonitor, PrimaryMonitor());
   EXPECT_EQ(std::vector<EXECUTION_STATE>(2, ES_CONTINUOUS), bed.scope.executionStates);
+  // The inner application's return leaves the outer one marked for its own last steps.
+  EXPECT_EQ(std::vector<bool>(2, true), bed.scope.applyingAtExecutionState);
   ASSERT_EQ(2u, bed.maker.devices.size());
   EXPECT_EQ(0, bed.maker.devices.front()->Refs());
 }
@@ -371,28 +391,89 @@ TEST(DeviceLifecycle, TheStartupDeviceWithoutAnyAdapterIsReported) {
   }
 }
 
-TEST(DeviceLifecycle, ClampedToTheMonitorAWindowOutsideTheWorkAreaIsCentredInIt) {
-  const RECT area = {0, 0, 1280, 1024};
-  const RECT work = {100, 50, 1180, 1000};
-  FakeAdapter adapter = PrimaryCard();
-  adapter.monitor = reinterpret_cast<HMONITOR>(0x1001);
-  FakeBed bed({adapter});
-  FakeMonitors monitors({{adapter.monitor, area, work}});
-  HWND window = bed.scope.Window();
-  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-  ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), true));
+// Where the window goes when a windowed device is applied clamped to the adapter's
+// monitor.
+enum class Placed { kCentred, kKept, kMaximised };
+
+struct ResizeCase {
+  const char* name;
+  bool onAdapterMonitor;  // else most of the window lies on another monitor
+  std::function<void(HWND)> place;
+  std::function<SIZE(HWND)> asked;  // the back buffer of the application
+  Placed placed;
+};
+
+SIZE Asked1000x700(HWND) { return {1000, 700}; }
+SIZE Asked1040x720(HWND) { return {1040, 720}; }
+
+// A window with a client area of 1000 x 700 at (x, y).
+void Place1000x700(HWND window, int x, int y) {
   RECT frame = {0, 0, 1000, 700};
   AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
-  const long width = frame.right - frame.left, height = frame.bottom - frame.top;
-  RECT bounds = {};
-  GetWindowRect(window, &bounds);
-  EXPECT_EQ(100 + (1080 - width) / 2, bounds.left);
-  EXPECT_EQ(50 + (950 - height) / 2, bounds.top);
-  EXPECT_EQ(width, bounds.right - bounds.left);
-  const SIZE client = ClientSize(window);
-  EXPECT_EQ(1000, client.cx);
-  EXPECT_EQ(700, client.cy);
-  EXPECT_EQ(1u, bed.maker.devices.size());
+  ResizeWithoutChecks(window, frame.right - frame.left, frame.bottom - frame.top);
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+}
+void PlaceInside(HWND window) { Place1000x700(window, 150, 100); }
+
+TEST(DeviceLifecycle, ClampedToTheMonitorTheWindowIsCentredKeptOrLeftMaximised) {
+  const ResizeCase cases[] = {
+      {"outside the work area at the chosen size: centred in it", true,
+       [](HWND window) { Place1000x700(window, 0, 0); }, Asked1000x700, Placed::kCentred},
+      {"inside it at the chosen size: kept in place", true, PlaceInside, Asked1000x700,
+       Placed::kKept},
+      {"inside it at another size: sized and centred", true, PlaceInside, Asked1040x720,
+       Placed::kCentred},
+      {"maximised on the adapter's monitor: left maximised", true,
+       [](HWND window) { ShowWindow(window, SW_MAXIMIZE); }, ClientSize, Placed::kMaximised},
+      {"maximised on another monitor: restored and centred on the adapter's", false,
+       [](HWND window) { ShowWindow(window, SW_MAXIMIZE); }, ClientSize, Placed::kCentred},
+  };
+  const HMONITOR adapterMonitor = reinterpret_cast<HMONITOR>(0x1001);
+  const HMONITOR otherMonitor = reinterpret_cast<HMONITOR>(0x1002);
+  for (const ResizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The adapter's monitor holds the screen, or lies far to its right.
+    const RECT area = c.onAdapterMonitor ? RECT{0, 0, 1280, 1024} : RECT{4000, 0, 7000, 2000};
+    const RECT work = c.onAdapterMonitor ? RECT{100, 50, 1180, 1000} : area;
+    std::vector<FakeMonitor> list = {{adapterMonitor, area, work}};
+    if (!c.onAdapterMonitor) list.push_back({otherMonitor, {0, 0, 4000, 2000}, {0, 0, 4000, 2000}});
+    FakeAdapter adapter = PrimaryCard();
+    adapter.monitor = adapterMonitor;
+    FakeBed bed({adapter});
+    FakeMonitors monitors(list);
+    HWND window = bed.scope.Window();
+    c.place(window);
+    const SIZE asked = c.asked(window);
+    RECT before = {};
+    GetWindowRect(window, &before);
+    ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(asked.cx, asked.cy), true));
+
+    RECT bounds = {};
+    GetWindowRect(window, &bounds);
+    const long width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    RECT frame = {0, 0, asked.cx, asked.cy};
+    AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
+    switch (c.placed) {
+      case Placed::kCentred:
+        EXPECT_FALSE(IsZoomed(window));
+        EXPECT_EQ(frame.right - frame.left, width);
+        EXPECT_EQ(work.left + (work.right - work.left - width) / 2, bounds.left);
+        EXPECT_EQ(work.top + (work.bottom - work.top - height) / 2, bounds.top);
+        break;
+      case Placed::kKept:
+        EXPECT_EQ(150, bounds.left);
+        EXPECT_EQ(100, bounds.top);
+        break;
+      case Placed::kMaximised:
+        EXPECT_TRUE(IsZoomed(window));
+        EXPECT_TRUE(EqualRect(&before, &bounds));
+        break;
+    }
+    const SIZE client = ClientSize(window);
+    EXPECT_EQ(asked.cx, client.cx);
+    EXPECT_EQ(asked.cy, client.cy);
+    EXPECT_EQ(1u, bed.maker.devices.size()) << bed.log.Text();
+  }
 }
 
 TEST(DeviceLifecycle, AWindowThatCannotTakeTheSizeGetsADeviceOfItsClientSize) {

@@ -1,9 +1,10 @@
 // Full-screen switching and monitor tracking against the fake Direct3D object, with a
 // real main window: the toggle's remembered sizes, styles and placement, its fall-back
 // and the shutdown after it, the size check, and the device following the window onto
-// the monitor of another adapter.
+// the monitor of another adapter, also of another kind of card.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,81 @@ TEST_F(TwoMonitors, ADeviceThatCannotBeMadeOnTheOtherAdapterEndsTheProgram) {
   EXPECT_EQ(std::vector<std::wstring>{kCreateText}, bed.scope.boxes);
   EXPECT_EQ(nullptr, bed.scope.State().m_hWnd);
   EXPECT_TRUE(bed.scope.TakeQuit());
+}
+
+// The window moved onto the monitor of a card unlike the first, with a windowed
+// 1000 x 700 device in X8R8G8B8 with an A8R8G8B8 back buffer: the adapter is kept, the
+// rest as close as that card allows.
+struct OtherCardCase {
+  const char* name;
+  std::function<void(FakeAdapter&)> card;  // changes a card like the first
+  bool moves;
+  int windowed;
+  D3DFORMAT adapterFormat, backBufferFormat;
+  UINT width, height;
+};
+
+TEST(MonitorFollowing, TheDeviceMovesToADifferentCardAsCloseAsItAllows) {
+  const OtherCardCase cases[] = {
+      {"a card like the first: windowed, formats and size kept", nullptr, true, 1, D3DFMT_X8R8G8B8,
+       D3DFMT_A8R8G8B8, 1000, 700},
+      {"a card on a 16-bit desktop: windowed in its format",
+       [](FakeAdapter& card) {
+         card.desktop.Format = D3DFMT_R5G6B5;
+         card.deviceTypes = {{D3DFMT_R5G6B5, D3DFMT_R5G6B5, 1}, {D3DFMT_X8R8G8B8, kAnyFormat, 0}};
+       },
+       true, 1, D3DFMT_R5G6B5, D3DFMT_R5G6B5, 1000, 700},
+      {"a card for full screen only: full screen, the format nearest the running one",
+       [](FakeAdapter& card) {
+         // Its 16-bit desktop and its one mode of the running size would win if the
+         // running adapter format were not asked for.
+         card.desktop.Format = D3DFMT_R5G6B5;
+         card.modes.push_back(Mode(1000, 700, D3DFMT_R5G6B5));
+         card.deviceTypes = {{D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, 0},
+                             {D3DFMT_R5G6B5, D3DFMT_R5G6B5, 0}};
+       },
+       true, 0, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, 1024, 768},
+      {"a card without hardware vertex processing: the device stays",
+       [](FakeAdapter& card) { card.caps.DevCaps = 0; }, false, 1, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8,
+       1000, 700},
+  };
+  const HMONITOR left = reinterpret_cast<HMONITOR>(0x1001);
+  const HMONITOR right = reinterpret_cast<HMONITOR>(0x1002);
+  for (const OtherCardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMonitors monitors({{left, {0, 0, 1280, 1024}, {0, 0, 1280, 994}},
+                           {right, {1280, 0, 2560, 1024}, {1280, 0, 2560, 994}}});
+    FakeAdapter first = PrimaryCard("First");
+    first.monitor = left;
+    FakeAdapter other = PrimaryCard("Other");
+    other.monitor = right;
+    if (c.card) c.card(other);
+    FakeBed bed({first, other});
+    DeviceSettings running = WindowedSettings(1000, 700);
+    running.presentParams.BackBufferFormat = D3DFMT_A8R8G8B8;
+    ASSERT_EQ(S_OK, ApplyDeviceSettings(running, false));
+    bed.log.Clear();
+
+    SetWindowPos(bed.scope.Window(), nullptr, 1400, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CheckWindowMonitor();
+    const DeviceSettings now = GetDeviceSettings();
+    const std::vector<std::string> creations = bed.log.Matching("CreateDevice");
+    if (!c.moves) {
+      EXPECT_TRUE(creations.empty()) << bed.log.Text();
+      EXPECT_EQ(left, g_AdapterMonitor);
+      EXPECT_EQ(0u, now.adapterOrdinal);
+      continue;
+    }
+    ASSERT_FALSE(creations.empty()) << bed.log.Text();
+    EXPECT_EQ("CreateDevice(1, 64, " + std::to_string(c.width) + ", " + std::to_string(c.height) +
+                  ", " + std::to_string(c.windowed) + ")",
+              creations.front());
+    EXPECT_EQ(1u, now.adapterOrdinal);
+    EXPECT_EQ(right, g_AdapterMonitor);
+    EXPECT_EQ(c.adapterFormat, now.adapterFormat);
+    EXPECT_EQ(c.backBufferFormat, now.presentParams.BackBufferFormat);
+    EXPECT_TRUE(bed.scope.boxes.empty());
+  }
 }
 
 TEST_F(TwoMonitors, AdapterOrdinalFromMonitor) {

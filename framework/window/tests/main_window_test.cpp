@@ -1,7 +1,9 @@
 // The main window and its window procedure: the class and the hidden window, and each
-// row of the procedure's table, in windowed mode and in full screen where they differ;
-// the panel first (what it handles goes no further), the camera next, the mouse wheel
-// in client coordinates. Against the fake devices, with a real window.
+// row of the procedure's table, in windowed mode and in full screen where they differ
+// (the frame's commands, also with low bits set; activation and XInput; size messages
+// with an empty client area); the panel first (what it handles goes no further), the
+// camera next, the mouse wheel in client coordinates. Against the fake devices, with a
+// real window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +17,8 @@
 #include "FullScreen.h"
 #include "GlobalTimer.h"
 #include "MainWindow.h"
+#include "PlatformSeams.h"
+#include "RuntimeFunctions.h"
 #include "WindowDeviceScope.h"
 
 namespace {
@@ -127,7 +131,8 @@ TEST_F(WindowProc, SizeMessagesTrackTheStateAndCheckTheSize) {
     bool inSizeMove;
     WPARAM kind;
     BYTE maximizedAfter, minimizedAfter;
-    bool checks;  // a new device of the new client size
+    bool checks;          // a new device of the new client size
+    bool iconic = false;  // the window is minimised: its client area is empty
   };
   const Case cases[] = {
       {"minimised", 0, 0, false, SIZE_MINIMIZED, 0, 1, false},
@@ -137,12 +142,16 @@ TEST_F(WindowProc, SizeMessagesTrackTheStateAndCheckTheSize) {
       {"restored after a minimise", 0, 1, true, SIZE_RESTORED, 0, 0, true},
       {"restored", 0, 0, false, SIZE_RESTORED, 0, 0, true},
       {"restored during a size or move: left to its end", 0, 0, true, SIZE_RESTORED, 0, 0, false},
+      {"restored while still minimised (an empty client area): nothing", 0, 1, false, SIZE_RESTORED,
+       0, 1, false, true},
+      {"maximised while still minimised: nothing", 0, 1, false, SIZE_MAXIMIZED, 0, 1, false, true},
   };
   int width = 1000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     width += 10;
     ResizeWithoutChecks(bed.scope.Window(), width, 800);
+    if (c.iconic) ShowWindow(bed.scope.Window(), SW_MINIMIZE);
     bed.log.Clear();
     DXState& state = bed.scope.State();
     state.m_maximized = c.maximized;
@@ -157,6 +166,7 @@ TEST_F(WindowProc, SizeMessagesTrackTheStateAndCheckTheSize) {
                 GetDeviceSettings().presentParams.BackBufferWidth);
     }
     g_InSizeMove = false;
+    if (c.iconic) ShowWindow(bed.scope.Window(), SW_RESTORE);
   }
 }
 
@@ -180,7 +190,19 @@ TEST_F(WindowProc, TheMinimumTrackSizeIs900By600) {
   EXPECT_EQ(600, info.ptMinTrackSize.y);
 }
 
-TEST_F(WindowProc, ActivationFollowsTheApplication) {
+// XInputEnable as the run-time lookup finds it, recording its argument.
+std::vector<BOOL> g_xInputStates;
+void WINAPI RecordXInputEnable(BOOL enable) { g_xInputStates.push_back(enable); }
+FARPROC WINAPI RecordingXInputLookup(HMODULE module, LPCSTR name) {
+  if (lstrcmpA(name, "XInputEnable") == 0)
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordXInputEnable));
+  return GetProcAddress(module, name);
+}
+
+TEST_F(WindowProc, ActivationFollowsTheApplicationAndSwitchesXInput) {
+  ForgetRuntimeLookups();
+  ScopedSeam<GetProcAddressFn> lookup(g_getProcAddress, &RecordingXInputLookup);
+  g_xInputStates.clear();
   DXState& state = bed.scope.State();
   Send(WM_ACTIVATEAPP, FALSE, 0);
   EXPECT_EQ(0, state.m_active);
@@ -188,6 +210,41 @@ TEST_F(WindowProc, ActivationFollowsTheApplication) {
   EXPECT_EQ(0, state.m_active);
   Send(WM_ACTIVATEAPP, TRUE, 0);
   EXPECT_EQ(1, state.m_active);
+  Send(WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ((std::vector<BOOL>{FALSE, TRUE}), g_xInputStates) << "once per change";
+  ForgetRuntimeLookups();
+}
+
+// Whether the window's frame took a system command: a size, move or menu loop takes
+// the Escape posted before it (and ends on it); a swallowed command leaves it queued.
+bool FrameTakes(HWND window, WPARAM command) {
+  PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageW(window, WM_SYSCOMMAND, command, 0);
+  MSG message;
+  const bool left = PeekMessageW(&message, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != 0;
+  while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  return !left;
+}
+
+TEST_F(WindowProc, TheFrameCommandsAreSwallowedInFullScreen) {
+  const struct {
+    const char* name;
+    WPARAM command;
+  } commands[] = {
+      {"size", SC_SIZE},
+      {"move", SC_MOVE},
+      {"the Alt menu", SC_KEYMENU},
+      {"a move by the caption (0xF012): the low four bits are not the command's", 0xF012},
+  };
+  for (bool fullScreen : {false, true}) {
+    if (fullScreen) EnterFullScreen();
+    for (const auto& c : commands) {
+      EXPECT_EQ(!fullScreen, FrameTakes(bed.scope.Window(), c.command))
+          << c.name << (fullScreen ? ", full screen" : ", windowed");
+    }
+  }
+  EXPECT_NE(nullptr, bed.scope.State().m_hWnd) << "no Escape reached the window";
 }
 
 // Rows that act only in full screen; in windowed mode each falls through to

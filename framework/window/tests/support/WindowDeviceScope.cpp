@@ -41,6 +41,7 @@ int WINAPI WindowDeviceScope::RecordBox(HWND, LPCWSTR text, LPCWSTR, UINT) {
 
 EXECUTION_STATE WINAPI WindowDeviceScope::RecordExecutionState(EXECUTION_STATE flags) {
   s_current->executionStates.push_back(flags);
+  s_current->applyingAtExecutionState.push_back(g_ApplyingSettings);
   return ES_CONTINUOUS;
 }
 

@@ -31,6 +31,7 @@ class WindowDeviceScope {
 
   std::vector<std::wstring> boxes;               // texts of the message boxes shown
   std::vector<EXECUTION_STATE> executionStates;  // every SetThreadExecutionState
+  std::vector<bool> applyingAtExecutionState;    // g_ApplyingSettings at each of them
 
   // Removes a pending WM_QUIT from the queue: true when there was one.
   bool TakeQuit();
