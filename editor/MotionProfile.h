@@ -77,6 +77,7 @@ class MotionProfile {
   int32_t InsertStep(int32_t position);
   int32_t RenumberSteps();
 
+  // A file that cannot be opened or read leaves no steps and the path as it was.
   void ReadProfileFile(const char* path);
   bool WriteProfileFile(const char* path);
 

@@ -2,7 +2,8 @@
 // insert and delete (first, middle and last rows, and the limits of 15 and 1), the
 // total, the title after Save As, loading a missing file, the one-decimal redraw and
 // its ties (the same in the grid and the file), number reading (as the file reads),
-// blank codes and the transfer between the grid and the profile.
+// a last step that ends the file, blank codes and the transfer between the grid and
+// the profile.
 #include "dialog_support.h"
 
 #include "WynDlg.h"
@@ -330,6 +331,28 @@ TEST_F(GridTest, NumbersAreReadAsTheFileReadsThem) {
       EXPECT_EQ(read.m_steps[0].pitch, c.value) << name << " from the file";
     }
   });
+}
+
+// A last step whose code ends the file, with no blank or line end after it, is shown
+// like any other, and a Save writes it back.
+TEST_F(GridTest, ALastStepEndingTheFileIsShownAndSaved) {
+  const std::wstring path = folder + L"last.tavro";
+  std::ofstream(Narrow(path), std::ios::binary)
+      << "0 1.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L \r\n1 2.5 3.0 S 0.0 L 0.0 L 0.0 L 0.0 L 0.0 C";
+  SetSettingString(L"ProfileFile", path);
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    ASSERT_EQ(ShownRows(d), 2);
+    EXPECT_EQ(Row(d, 2).time, L"2.5");
+    EXPECT_EQ(Row(d, 2).x, L"3.0");
+    EXPECT_EQ(Row(d, 2).lists, (std::vector<int>{0, 3, 3, 3, 3, 1}));  // Sin ... Cos
+    EXPECT_EQ(Text(d, IDC_TOTAL_TIME), L"3.5");
+    Click(d, IDC_SAVE);
+  });
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Profile saved."});
+  EXPECT_EQ(ReadFile(path),
+            "0 1.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L \r\n"
+            "1 2.5 3.0 S 0.0 L 0.0 L 0.0 L 0.0 L 0.0 C \r\n");
 }
 
 // Ties and near-ties at the first decimal show, save and load as one text: typed in

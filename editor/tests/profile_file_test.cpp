@@ -250,8 +250,18 @@ TEST_F(ProfileFile, ReaderInput) {
       {"one line", line + "\n", 1, nullptr},
       {"CR LF line ends", line + "\r\n" + line + "\r\n", 2, nullptr},
       {"blank but no line end after the last code", line, 1, nullptr},
-      {"ends right after the last code", line + "\n" + last, 1, nullptr},
-      {"single step ending at its code", last, 0, nullptr},
+      {"a last step ending right at its last code is taken",
+       line + "\n" + "1 2.5 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0 S", 2,
+       [](const std::vector<ProfileStep>& s) {
+         EXPECT_EQ(s[1].index, 1);
+         EXPECT_EQ(s[1].time, 2.5f);
+         EXPECT_EQ(s[1].start, 1.0f);
+         EXPECT_EQ(s[1].rollInterp, INTERP_SIN);
+       }},
+      {"single step ending at its code", last, 1, nullptr},
+      {"a last step ending at the text-mode end mark", line + "\n" + last + "\x1a", 2, nullptr},
+      {"incomplete last step without a line end is dropped",
+       line + "\n1 2.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0", 1, nullptr},
       {"two steps on one line", line + line + "\n", 2, nullptr},
       {"one step over many lines", "3\n2.5\n1.0\nS\n\n2.0 C\t3.0\n3 4.0\nL\n5.0 L\n6.0 L\n", 1,
        [](const std::vector<ProfileStep>& s) {
@@ -346,6 +356,16 @@ TEST_F(ProfileFile, ReaderInput) {
     EXPECT_EQ(profile.GetPath(), ProfileTextToWide(path));
     if (c.check) c.check(profile.m_steps);
   }
+}
+
+// A folder opens on some systems and then fails every read: no steps, as for a
+// file that cannot be opened, and the path stays.
+TEST_F(ProfileFile, AFileThatFailsToReadGivesNoStepsAndKeepsThePath) {
+  MotionProfile profile = Collected({Step(1), Step(2)});
+  profile.m_path = L"before";
+  profile.ReadProfileFile(folder_.string().c_str());
+  EXPECT_TRUE(profile.m_steps.empty());
+  EXPECT_EQ(profile.GetPath(), L"before");
 }
 
 TEST_F(ProfileFile, MissingFileKeepsPathAndSamples) {
