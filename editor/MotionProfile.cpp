@@ -122,13 +122,13 @@ bool MotionProfile::WriteProfileFile(const char* path) {
     char line[16 + 14 * FIXED_TEXT_MAX];
     char* out = AppendUnsigned(line, static_cast<uint32_t>(i));
     *out++ = ' ';
-    out = AppendFixed1(out, s.time);
+    out = AppendProfileNumber(out, s.time);
     *out++ = ' ';
     const float targets[6] = {s.x, s.y, s.z, s.yaw, s.pitch, s.roll};
     const InterpCode codes[6] = {s.xInterp,   s.yInterp,     s.zInterp,
                                  s.yawInterp, s.pitchInterp, s.rollInterp};
     for (int axis = 0; axis < 6; ++axis) {
-      out = AppendFixed1(out, targets[axis]);
+      out = AppendProfileNumber(out, targets[axis]);
       *out++ = ' ';
       *out++ = WritableCode(codes[axis]);
       *out++ = ' ';

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "profile_test_support.h"
 
@@ -145,6 +146,31 @@ TEST_F(ProfileFile, SavedFileHasCrLfLineEnds) {
             "1 2.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L \r\n");
 }
 #endif
+
+// Infinities are written as numbers beyond the float range, which read back as the
+// same infinities ("inf" would read back as 0); NaN reads back as an infinity.
+TEST_F(ProfileFile, ValuesThatAreNotFiniteReadBackAsInfinities) {
+  const float inf = std::numeric_limits<float>::infinity();
+  ProfileStep s;
+  s.time = inf;
+  s.x = -inf;
+  s.y = std::numeric_limits<float>::quiet_NaN();
+  s.z = 3.4028235e38f;
+  MotionProfile written;
+  written.m_steps = {s};
+  const std::string path = Path("inf.tavro");
+  ASSERT_TRUE(written.WriteProfileFile(path.c_str()));
+  EXPECT_EQ(ReadBytes(path),
+            OnDisk("0 1e39 -1e39 L 1e39 L 340282346638528859811704183484516925440.0 L 0.0 L 0.0 L "
+                   "0.0 L \n"));
+
+  MotionProfile read(path.c_str());
+  ASSERT_EQ(read.m_steps.size(), 1u);
+  EXPECT_EQ(read.m_steps[0].time, inf);
+  EXPECT_EQ(read.m_steps[0].x, -inf);
+  EXPECT_EQ(read.m_steps[0].y, inf);
+  EXPECT_EQ(read.m_steps[0].z, 3.4028235e38f);
+}
 
 TEST_F(ProfileFile, WriteFailuresLeaveFileAndPath) {
   std::string existing = Path("keep.tavro");
