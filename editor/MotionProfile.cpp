@@ -15,13 +15,15 @@ bool IsTokenBlank(int c) {
 
 // Reads the next run of non-blank characters into token, as "%s" does, but keeps at
 // most PROFILE_TOKEN_SIZE - 1 of them: the rest of a longer run is skipped, so it
-// never becomes the next token. At the end of the stream the token is left as it was.
-void ReadToken(FILE* file, char (&token)[PROFILE_TOKEN_SIZE]) {
+// never becomes the next token. False, with the token left as it was, when the
+// stream ends (or fails) before a token starts; a token that ends at the end of the
+// stream is read.
+bool ReadToken(FILE* file, char (&token)[PROFILE_TOKEN_SIZE]) {
   int c;
   do {
     c = std::getc(file);
   } while (c != EOF && IsTokenBlank(c));
-  if (c == EOF) return;
+  if (c == EOF) return false;
 
   size_t length = 0;
   while (c != EOF && !IsTokenBlank(c)) {
@@ -29,6 +31,7 @@ void ReadToken(FILE* file, char (&token)[PROFILE_TOKEN_SIZE]) {
     c = std::getc(file);
   }
   token[length] = '\0';
+  return true;
 }
 
 // A code that cannot stand as a token of its own: white space, control characters
@@ -72,29 +75,40 @@ void MotionProfile::ReadProfileFile(const char* path) {
 
   char token[PROFILE_TOKEN_SIZE] = "";
   float start = 0.0f;
+  // Steps until the stream ends; a step is taken when all 14 of its tokens were read,
+  // also when the last one ends the file, and an incomplete one ends the reading.
   // Steps beyond the fifteenth are ignored: the rest of the file is not read.
-  while (!std::feof(file) && m_steps.size() < static_cast<size_t>(MAX_PROFILE_STEPS)) {
+  while (m_steps.size() < static_cast<size_t>(MAX_PROFILE_STEPS)) {
     ProfileStep step;
-    ReadToken(file, token);
+    if (!ReadToken(file, token)) break;
     step.index = ParseInteger(token);
-    ReadToken(file, token);
+    if (!ReadToken(file, token)) break;
     step.time = ParseDecimal(token);
 
     float* targets[6] = {&step.x, &step.y, &step.z, &step.yaw, &step.pitch, &step.roll};
     InterpCode* codes[6] = {&step.xInterp,   &step.yInterp,     &step.zInterp,
                             &step.yawInterp, &step.pitchInterp, &step.rollInterp};
-    for (int axis = 0; axis < 6; ++axis) {
-      ReadToken(file, token);
+    int axis = 0;
+    for (; axis < 6; ++axis) {
+      if (!ReadToken(file, token)) break;
       *targets[axis] = ParseDecimal(token);
-      ReadToken(file, token);
+      if (!ReadToken(file, token)) break;
       *codes[axis] = token[0];
     }
+    if (axis < 6) break;  // incomplete: dropped
 
     step.start = start;
     start += step.time;
-    if (!std::feof(file)) m_steps.push_back(step);
+    m_steps.push_back(step);
   }
+
+  // A stream that failed (not one that ended) is a file that cannot be read.
+  const bool failed = std::ferror(file) != 0;
   std::fclose(file);
+  if (failed) {
+    m_steps.clear();
+    return;
+  }
   m_path = ProfileTextToWide(path);
 }
 
@@ -108,13 +122,13 @@ bool MotionProfile::WriteProfileFile(const char* path) {
     char line[16 + 14 * FIXED_TEXT_MAX];
     char* out = AppendUnsigned(line, static_cast<uint32_t>(i));
     *out++ = ' ';
-    out = AppendFixed1(out, s.time);
+    out = AppendProfileNumber(out, s.time);
     *out++ = ' ';
     const float targets[6] = {s.x, s.y, s.z, s.yaw, s.pitch, s.roll};
     const InterpCode codes[6] = {s.xInterp,   s.yInterp,     s.zInterp,
                                  s.yawInterp, s.pitchInterp, s.rollInterp};
     for (int axis = 0; axis < 6; ++axis) {
-      out = AppendFixed1(out, targets[axis]);
+      out = AppendProfileNumber(out, targets[axis]);
       *out++ = ' ';
       *out++ = WritableCode(codes[axis]);
       *out++ = ' ';

@@ -77,14 +77,18 @@ class MotionProfile {
   int32_t InsertStep(int32_t position);
   int32_t RenumberSteps();
 
+  // A file that cannot be opened or read leaves no steps and the path as it was.
   void ReadProfileFile(const char* path);
   bool WriteProfileFile(const char* path);
 
   int32_t BuildTrajectory();
   // The samples the steps ask for (time x 20, truncated, per step) without the bound
-  // of MAX_TRAJECTORY_SAMPLES; INT64_MAX when a step's time is infinite or the sum
-  // overflows.
+  // of MAX_TRAJECTORY_SAMPLES; INT64_MAX when a step's time is infinite or NaN or the
+  // sum overflows.
   int64_t RequestedSampleCount() const;
+  // The first target that is not a finite number, by step position and axis (0 x to
+  // 5 roll); false when there is none. A run has no pose to send for it.
+  bool FindNonFiniteTarget(int32_t& step, int& axis) const;
   // 0 when fitted; -1 when the steps cannot carry a spline (a step time that is
   // not a positive finite number, a target or start that is not finite, more than
   // MAX_PROFILE_STEPS steps): slopes and coefficients then stay 0.

@@ -82,9 +82,16 @@ char* AppendFixed(char* out, float value, int decimals) {
   return out;
 }
 
-std::string FormatFixed1(float value) {
+char* AppendProfileNumber(char* out, float value) {
+  if (std::isfinite(value)) return AppendFixed(out, value, 1);
+  const char* text = value < 0.0f ? "-1e39" : "1e39";  // NaN compares false: "1e39"
+  while (*text) *out++ = *text++;
+  return out;
+}
+
+std::string FormatProfileNumber(float value) {
   char text[FIXED_TEXT_MAX];
-  return std::string(text, AppendFixed1(text, value));
+  return std::string(text, AppendProfileNumber(text, value));
 }
 
 float ParseDecimal(const char* text) {

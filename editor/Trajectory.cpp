@@ -70,13 +70,26 @@ char* AppendBlanks(char* out, int count) {
 int64_t MotionProfile::RequestedSampleCount() const {
   int64_t total = 0;
   for (const ProfileStep& step : m_steps) {
+    if (std::isnan(step.time)) return INT64_MAX;  // refused as an infinite time is
     const float product = step.time * SAMPLES_PER_SECOND;
-    if (!(product >= 1.0f)) continue;          // also NaN
+    if (!(product >= 1.0f)) continue;
     if (product >= 9.0e18f) return INT64_MAX;  // also infinite
     total += static_cast<int64_t>(product);
     if (total > INT64_MAX / 2) return INT64_MAX;
   }
   return total;
+}
+
+bool MotionProfile::FindNonFiniteTarget(int32_t& step, int& axis) const {
+  for (size_t i = 0; i < m_steps.size(); ++i) {
+    for (int a = 0; a < 6; ++a) {
+      if (std::isfinite(StepTarget(m_steps[i], a))) continue;
+      step = static_cast<int32_t>(i);
+      axis = a;
+      return true;
+    }
+  }
+  return false;
 }
 
 char* AppendSampleLine(char* out, uint32_t position, const ProfileSample& sample) {

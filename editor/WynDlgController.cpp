@@ -18,6 +18,8 @@ namespace {
 
 const wchar_t kWindowTitle[] = L"Wyn - Tavro Profile Editor";
 const wchar_t kSettingsSection[] = L"Wyn";
+// The grid's column headings, axis 0 to 5.
+const wchar_t* const kAxisNames[] = {L"X", L"Y", L"Z", L"Yaw", L"Pitch", L"Roll"};
 
 const wchar_t* ModelText(ControllerType controllerType) {
   if (controllerType == CONTROLLER_TYPE_VXC_A) return L"VXC-A";
@@ -218,6 +220,17 @@ void CWynDlg::OnMotionProfile() {
         L"most a run can hold.",
         MAX_TRAJECTORY_SAMPLES, MAX_TRAJECTORY_SAMPLES / TRAJECTORY_SAMPLES_PER_SECOND,
         TRAJECTORY_SAMPLES_PER_SECOND);
+    MessageBox(text, kWindowTitle, MB_ICONWARNING | MB_OK);
+    UpdateControls();
+    return;
+  }
+  int32_t step = 0;
+  int axis = 0;
+  if (m_profile->FindNonFiniteTarget(step, axis)) {
+    // Beyond the float range (the grid shows "1e39"): its samples would not be numbers.
+    CString text;
+    text.Format(L"The motion profile holds a target too large for a run (step %d, %s).", step,
+                kAxisNames[axis]);
     MessageBox(text, kWindowTitle, MB_ICONWARNING | MB_OK);
     UpdateControls();
     return;

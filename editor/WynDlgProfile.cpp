@@ -59,8 +59,9 @@ const CodeName kCodeNames[] = {{L"Sin", INTERP_SIN},
                                {L"Cubic", INTERP_CUBIC},
                                {L"Linear", INTERP_LINEAR}};
 
-// One decimal, rounded as the .tavro file rounds it.
-CString FormatNumber(float value) { return CString(FormatFixed1(value).c_str()); }
+// As the .tavro file writes it: one decimal, and a text that reads back as an
+// infinity for a value that is not finite.
+CString FormatNumber(float value) { return CString(FormatProfileNumber(value).c_str()); }
 
 // Read as the .tavro file reads a number. Characters beyond ASCII end the number.
 float ParseNumber(const CString& text) {

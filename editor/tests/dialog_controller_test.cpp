@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,90 @@ TEST_F(ControllerTest, ProfilesWithoutSamplesOrBeyondTheBoundAreNotRun) {
     EXPECT_EQ(boxes[0].text, *c.box);
     EXPECT_EQ(boxes[0].caption, kTitle);
     EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_OK));
+  }
+}
+
+// A number of the file beyond the float range is infinite: the grid shows a text that
+// reads back as that infinity, and "Motion Profile" is refused with the box that the
+// same text typed into the grid gets (an infinite time asks for too many samples, an
+// infinite target has no pose). Nothing is sent, nothing exported. The largest float
+// is finite and runs.
+TEST_F(ControllerTest, ValuesBeyondTheFloatRangeFromTheFileAreRefusedAsTypedOnes) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::wstring tooLong =
+      L"The motion profile gives more than 180000 samples (9000 s at 20 samples a second), the "
+      L"most a run can hold.";
+  const std::wstring bigX = L"The motion profile holds a target too large for a run (step 0, X).";
+  const std::wstring bigRoll =
+      L"The motion profile holds a target too large for a run (step 0, Roll).";
+  struct Case {
+    const char* name;
+    int number;  // which of the step's numbers in the file: 1 time, 2 x, ... 7 roll
+    int column;
+    float ProfileStep::*field;
+    const char* token;
+    const wchar_t* shown;
+    float value;              // what the run's profile holds
+    const std::wstring* box;  // null: the run starts
+  } const cases[] = {
+      {"infinite time", 1, IDC_STEP_TIME, &ProfileStep::time, "1e39", L"1e39", inf, &tooLong},
+      {"far beyond the range", 1, IDC_STEP_TIME, &ProfileStep::time, "1e300", L"1e39", inf,
+       &tooLong},
+      {"infinite x", 2, IDC_STEP_X, &ProfileStep::x, "1e39", L"1e39", inf, &bigX},
+      {"minus infinite roll", 7, IDC_STEP_ROLL, &ProfileStep::roll, "-1e39", L"-1e39", -inf,
+       &bigRoll},
+      {"the largest float runs", 2, IDC_STEP_X, &ProfileStep::x, "3.4028235e38",
+       L"340282346638528859811704183484516925440.0", 3.4028235e38f, nullptr},
+  };
+  SetSettingInt(L"VXCType", 2);
+  SetSettingString(L"VXCAddress", L"10.0.0.9");
+  const std::wstring path = folder + L"big.tavro";
+  const std::wstring exported = path + L".txt";
+  for (const Case& c : cases) {
+    for (bool typed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (typed ? ", typed" : ", from the file"));
+      // One step of 1.0 s to zero targets; from the file, the case's token in its place.
+      std::string line = "0";
+      for (int number = 1; number <= 7; ++number) {
+        const char* token = number == 1 ? "1.0" : "0.0";
+        if (!typed && number == c.number) token = c.token;
+        line += std::string(" ") + token + (number >= 2 ? " L" : "");
+      }
+      std::ofstream(Narrow(path)) << line << " \n";
+      SetSettingString(L"ProfileFile", path);
+      ClearBoxes();
+      DeleteFileW(exported.c_str());
+      FakeLink fake;
+      CWynDlg dlg;
+      RunModal(dlg, [&](HWND d) {
+        Connect(d, fake);
+        if (typed) SetText(d, c.column + 1, c.shown);
+        EXPECT_EQ(Text(d, c.column + 1), c.shown);
+        Click(d, IDC_MOTION_PROFILE);
+        EXPECT_EQ(dlg.m_profile->m_steps.at(0).*c.field, c.value);
+        if (c.box) {
+          EXPECT_NE(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
+          EXPECT_TRUE(PanelIs(d, {L"Disconnect", false, true, true, L"VXC-B"}));
+        } else {
+          EXPECT_EQ(dlg.m_runTask.m_state, THREAD_STATE_RUNNING);
+          EXPECT_EQ(dlg.m_profile->m_samples.size(), 20u);
+          EXPECT_TRUE(WaitForPoints(fake, 1));
+          dlg.m_runTask.Suspend();
+        }
+      });
+      const std::vector<Box> boxes = Boxes();
+      if (!c.box) {
+        EXPECT_TRUE(boxes.empty());
+        continue;
+      }
+      EXPECT_TRUE(fake.Writes().empty());
+      EXPECT_EQ(GetFileAttributesW(exported.c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_EQ(boxes.size(), 1u);
+      if (boxes.size() != 1) continue;
+      EXPECT_EQ(boxes[0].text, *c.box);
+      EXPECT_EQ(boxes[0].caption, kTitle);
+      EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING | MB_OK));
+    }
   }
 }
 

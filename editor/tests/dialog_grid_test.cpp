@@ -2,7 +2,9 @@
 // insert and delete (first, middle and last rows, and the limits of 15 and 1), the
 // total, the title after Save As, loading a missing file, the one-decimal redraw and
 // its ties (the same in the grid and the file), number reading (as the file reads),
-// blank codes and the transfer between the grid and the profile.
+// shown texts that read back as the values they show (also beyond the float range), a
+// last step that ends the file, blank codes and the transfer between the grid and the
+// profile.
 #include "dialog_support.h"
 
 #include "WynDlg.h"
@@ -330,6 +332,94 @@ TEST_F(GridTest, NumbersAreReadAsTheFileReadsThem) {
       EXPECT_EQ(read.m_steps[0].pitch, c.value) << name << " from the file";
     }
   });
+}
+
+// Every value shows as a text that the collection reads back as that value: one
+// decimal for a finite value, a number beyond the float range for an infinity. NaN,
+// which no text reads back as, shows as an infinity, which a run refuses as well.
+TEST_F(GridTest, ShownTextsReadBackAsTheValuesTheyShow) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Column {
+    int base;
+    float ProfileStep::*field;
+  } const columns[] = {{IDC_STEP_TIME, &ProfileStep::time}, {IDC_STEP_X, &ProfileStep::x},
+                       {IDC_STEP_Y, &ProfileStep::y},       {IDC_STEP_Z, &ProfileStep::z},
+                       {IDC_STEP_YAW, &ProfileStep::yaw},   {IDC_STEP_PITCH, &ProfileStep::pitch},
+                       {IDC_STEP_ROLL, &ProfileStep::roll}};
+  struct Case {
+    const char* name;
+    float value;
+    const wchar_t* shown;
+    float readBack;
+  } const cases[] = {
+      {"a tenth", -2.5f, L"-2.5", -2.5f},
+      {"largest float", 3.4028235e38f, L"340282346638528859811704183484516925440.0", 3.4028235e38f},
+      {"infinity", inf, L"1e39", inf},
+      {"minus infinity", -inf, L"-1e39", -inf},
+      {"NaN", nan, L"1e39", inf},
+  };
+  SetSettingString(L"ProfileFile", WriteSteps(folder + L"p.tavro", 1));
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const Column& column : columns) dlg.m_profile->m_steps[0].*column.field = c.value;
+      dlg.ShowProfile();
+      for (const Column& column : columns) EXPECT_EQ(Text(d, column.base + 1), c.shown);
+      EXPECT_EQ(Text(d, IDC_TOTAL_TIME), c.shown);
+      dlg.ReadProfileFromControls();
+      for (const Column& column : columns)
+        EXPECT_EQ(dlg.m_profile->m_steps[0].*column.field, c.readBack) << column.base;
+      dlg.ShowProfile();  // shown again: the same text
+      for (const Column& column : columns) EXPECT_EQ(Text(d, column.base + 1), c.shown);
+    }
+  });
+}
+
+// A number of the file beyond the float range shows, saves and loads again as a
+// text that reads back as the same infinity.
+TEST_F(GridTest, ValuesBeyondTheFloatRangeSurviveASave) {
+  const std::wstring path = folder + L"huge.tavro";
+  std::ofstream(Narrow(path)) << "0 1.0 1e300 L 0.0 L 0.0 L -1e39 L 0.0 L 0.0 L \n";
+  SetSettingString(L"ProfileFile", path);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "as read" : "as saved");
+    ClearBoxes();
+    CWynDlg dlg;
+    RunModal(dlg, [&](HWND d) {
+      EXPECT_EQ(Text(d, IDC_STEP_X + 1), L"1e39");
+      EXPECT_EQ(Text(d, IDC_STEP_YAW + 1), L"-1e39");
+      dlg.ReadProfileFromControls();
+      EXPECT_EQ(dlg.m_profile->m_steps[0].x, std::numeric_limits<float>::infinity());
+      EXPECT_EQ(dlg.m_profile->m_steps[0].yaw, -std::numeric_limits<float>::infinity());
+      Click(d, IDC_SAVE);
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Profile saved."});
+    EXPECT_EQ(ReadFile(path), "0 1.0 1e39 L 0.0 L 0.0 L -1e39 L 0.0 L 0.0 L \r\n");
+  }
+}
+
+// A last step whose code ends the file, with no blank or line end after it, is shown
+// like any other, and a Save writes it back.
+TEST_F(GridTest, ALastStepEndingTheFileIsShownAndSaved) {
+  const std::wstring path = folder + L"last.tavro";
+  std::ofstream(Narrow(path), std::ios::binary)
+      << "0 1.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L \r\n1 2.5 3.0 S 0.0 L 0.0 L 0.0 L 0.0 L 0.0 C";
+  SetSettingString(L"ProfileFile", path);
+  CWynDlg dlg;
+  RunModal(dlg, [&](HWND d) {
+    ASSERT_EQ(ShownRows(d), 2);
+    EXPECT_EQ(Row(d, 2).time, L"2.5");
+    EXPECT_EQ(Row(d, 2).x, L"3.0");
+    EXPECT_EQ(Row(d, 2).lists, (std::vector<int>{0, 3, 3, 3, 3, 1}));  // Sin ... Cos
+    EXPECT_EQ(Text(d, IDC_TOTAL_TIME), L"3.5");
+    Click(d, IDC_SAVE);
+  });
+  EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Profile saved."});
+  EXPECT_EQ(ReadFile(path),
+            "0 1.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L \r\n"
+            "1 2.5 3.0 S 0.0 L 0.0 L 0.0 L 0.0 L 0.0 C \r\n");
 }
 
 // Ties and near-ties at the first decimal show, save and load as one text: typed in

@@ -11,7 +11,8 @@ namespace {
 
 using namespace profile_test;
 
-// The one formatter of the grid, the file and the export, with 1 or 3 decimals.
+// The formatter of the export and, for finite values, of the grid and the file, with
+// 1 or 3 decimals.
 std::string Fast(float value, int decimals = 3) {
   char text[80];
   return std::string(text, AppendFixed(text, value, decimals));
@@ -82,7 +83,39 @@ TEST(SampleFormat, OneDecimalTies) {
       {0.25f, "0.2"}, {1.25f, "1.2"}, {-0.25f, "-0.2"},
       {0.05f, "0.1"}, {2.45f, "2.5"}, {0.75f, "0.8"},
   };
-  for (auto [value, text] : cases) EXPECT_EQ(FormatFixed1(value), text) << value;
+  for (auto [value, text] : cases) EXPECT_EQ(FormatProfileNumber(value), text) << value;
+}
+
+// The grid's and the file's text of a value reads back as the value it shows: the
+// one-decimal text of a finite value, an infinity for an infinity; NaN reads back as
+// an infinity (never as 0, which "inf" and "nan" read as).
+TEST(SampleFormat, ProfileNumbersReadBackAsTheyShow) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float value;
+    const char* text;
+    float readBack;
+  } const cases[] = {
+      {"a tenth", 0.1f, "0.1", 0.1f},
+      {"negative zero", -0.0f, "-0.0", -0.0f},
+      {"2^31", 2147483648.0f, "2147483648.0", 2147483648.0f},
+      {"largest float", 3.4028235e38f, "340282346638528859811704183484516925440.0", 3.4028235e38f},
+      {"lowest float", -3.4028235e38f, "-340282346638528859811704183484516925440.0",
+       -3.4028235e38f},
+      {"infinity", inf, "1e39", inf},
+      {"minus infinity", -inf, "-1e39", -inf},
+      {"NaN", std::numeric_limits<float>::quiet_NaN(), "1e39", inf},
+      {"negative NaN", -std::numeric_limits<float>::quiet_NaN(), "1e39", inf},
+  };
+  for (const Case& c : cases) {
+    const std::string text = FormatProfileNumber(c.value);
+    EXPECT_EQ(text, c.text) << c.name;
+    const float read = ParseDecimal(text.c_str());
+    EXPECT_EQ(read, c.readBack) << c.name;
+    EXPECT_EQ(std::signbit(read), std::signbit(c.readBack)) << c.name;
+    EXPECT_EQ(FormatProfileNumber(read), c.text) << c.name << ": shown again";
+  }
 }
 
 TEST(SampleFormat, LineMatchesPrintfFormats) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "profile_test_support.h"
 
@@ -146,6 +147,31 @@ TEST_F(ProfileFile, SavedFileHasCrLfLineEnds) {
 }
 #endif
 
+// Infinities are written as numbers beyond the float range, which read back as the
+// same infinities ("inf" would read back as 0); NaN reads back as an infinity.
+TEST_F(ProfileFile, ValuesThatAreNotFiniteReadBackAsInfinities) {
+  const float inf = std::numeric_limits<float>::infinity();
+  ProfileStep s;
+  s.time = inf;
+  s.x = -inf;
+  s.y = std::numeric_limits<float>::quiet_NaN();
+  s.z = 3.4028235e38f;
+  MotionProfile written;
+  written.m_steps = {s};
+  const std::string path = Path("inf.tavro");
+  ASSERT_TRUE(written.WriteProfileFile(path.c_str()));
+  EXPECT_EQ(ReadBytes(path),
+            OnDisk("0 1e39 -1e39 L 1e39 L 340282346638528859811704183484516925440.0 L 0.0 L 0.0 L "
+                   "0.0 L \n"));
+
+  MotionProfile read(path.c_str());
+  ASSERT_EQ(read.m_steps.size(), 1u);
+  EXPECT_EQ(read.m_steps[0].time, inf);
+  EXPECT_EQ(read.m_steps[0].x, -inf);
+  EXPECT_EQ(read.m_steps[0].y, inf);
+  EXPECT_EQ(read.m_steps[0].z, 3.4028235e38f);
+}
+
 TEST_F(ProfileFile, WriteFailuresLeaveFileAndPath) {
   std::string existing = Path("keep.tavro");
   WriteBytes(existing, "old contents");
@@ -250,8 +276,18 @@ TEST_F(ProfileFile, ReaderInput) {
       {"one line", line + "\n", 1, nullptr},
       {"CR LF line ends", line + "\r\n" + line + "\r\n", 2, nullptr},
       {"blank but no line end after the last code", line, 1, nullptr},
-      {"ends right after the last code", line + "\n" + last, 1, nullptr},
-      {"single step ending at its code", last, 0, nullptr},
+      {"a last step ending right at its last code is taken",
+       line + "\n" + "1 2.5 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0 S", 2,
+       [](const std::vector<ProfileStep>& s) {
+         EXPECT_EQ(s[1].index, 1);
+         EXPECT_EQ(s[1].time, 2.5f);
+         EXPECT_EQ(s[1].start, 1.0f);
+         EXPECT_EQ(s[1].rollInterp, INTERP_SIN);
+       }},
+      {"single step ending at its code", last, 1, nullptr},
+      {"a last step ending at the text-mode end mark", line + "\n" + last + "\x1a", 2, nullptr},
+      {"incomplete last step without a line end is dropped",
+       line + "\n1 2.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0", 1, nullptr},
       {"two steps on one line", line + line + "\n", 2, nullptr},
       {"one step over many lines", "3\n2.5\n1.0\nS\n\n2.0 C\t3.0\n3 4.0\nL\n5.0 L\n6.0 L\n", 1,
        [](const std::vector<ProfileStep>& s) {
@@ -346,6 +382,16 @@ TEST_F(ProfileFile, ReaderInput) {
     EXPECT_EQ(profile.GetPath(), ProfileTextToWide(path));
     if (c.check) c.check(profile.m_steps);
   }
+}
+
+// A folder opens on some systems and then fails every read: no steps, as for a
+// file that cannot be opened, and the path stays.
+TEST_F(ProfileFile, AFileThatFailsToReadGivesNoStepsAndKeepsThePath) {
+  MotionProfile profile = Collected({Step(1), Step(2)});
+  profile.m_path = L"before";
+  profile.ReadProfileFile(folder_.string().c_str());
+  EXPECT_TRUE(profile.m_steps.empty());
+  EXPECT_EQ(profile.GetPath(), L"before");
 }
 
 TEST_F(ProfileFile, MissingFileKeepsPathAndSamples) {

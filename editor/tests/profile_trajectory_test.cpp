@@ -413,6 +413,7 @@ TEST(RequestedSamples, CountsEveryStepWithoutTheBound) {
       {"past it by a tenth of a second", {9000.1f}, 180002},
       {"fifteen huge steps", std::vector<float>(15, 1e30f), INT64_MAX},
       {"an infinite step", {1.0f, kInf}, INT64_MAX},
+      {"a NaN step, refused as an infinite one", {1.0f, kNaN, 2.0f}, INT64_MAX},
       {"negative steps take nothing away", {-100.0f, 2.0f}, 40},
   };
   for (const Case& c : cases) {
@@ -423,6 +424,47 @@ TEST(RequestedSamples, CountsEveryStepWithoutTheBound) {
       profile.m_steps.push_back(step);
     }
     EXPECT_EQ(profile.RequestedSampleCount(), c.samples) << c.name;
+  }
+}
+
+// What the dialog checks before it builds: a target that is not a finite number.
+TEST(NonFiniteTargets, TheFirstOneIsFound) {
+  struct Target {
+    int32_t step;
+    int axis;
+    float value;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Target> targets;  // set on a profile of three steps of zeros
+    bool found;
+    int32_t step;
+    int axis;
+  } const cases[] = {
+      {"all zero", {}, false, 0, 0},
+      {"the largest floats are finite",
+       {{0, 0, 3.4028235e38f}, {2, 5, -3.4028235e38f}},
+       false,
+       0,
+       0},
+      {"infinite x", {{0, 0, kInf}}, true, 0, 0},
+      {"minus infinite roll of the last step", {{2, 5, -kInf}}, true, 2, 5},
+      {"NaN pitch", {{1, 4, kNaN}}, true, 1, 4},
+      {"the first in step order", {{2, 0, kInf}, {1, 3, kInf}, {1, 5, kNaN}}, true, 1, 3},
+  };
+  for (const Case& c : cases) {
+    MotionProfile profile = Collected({Step(1.0f), Step(1.0f), Step(1.0f)});
+    for (const Target& t : c.targets) {
+      ProfileStep& s = profile.m_steps[t.step];
+      float* axes[6] = {&s.x, &s.y, &s.z, &s.yaw, &s.pitch, &s.roll};
+      *axes[t.axis] = t.value;
+    }
+    int32_t step = -1;
+    int axis = -1;
+    EXPECT_EQ(profile.FindNonFiniteTarget(step, axis), c.found) << c.name;
+    if (!c.found) continue;
+    EXPECT_EQ(step, c.step) << c.name;
+    EXPECT_EQ(axis, c.axis) << c.name;
   }
 }
 
