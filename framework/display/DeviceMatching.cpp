@@ -152,6 +152,41 @@ void ChooseDepthStencil(const DXDeviceCombo& combo, const DeviceSettings& input,
 
 }  // namespace
 
+MatchOptions StartupMatchOptions() {
+  MatchOptions options = {};
+  options.windowed = MATCH_PRESERVE;
+  options.resolution = MATCH_CLOSEST;
+  return options;
+}
+
+MatchOptions ToggleMatchOptions(bool rememberedSize) {
+  MatchOptions options = {};
+  options.adapterOrdinal = MATCH_PRESERVE;
+  options.windowed = MATCH_PRESERVE;
+  if (rememberedSize) options.resolution = MATCH_CLOSEST;
+  return options;
+}
+
+MatchOptions MonitorChangeMatchOptions() {
+  MatchOptions options = {};
+  options.adapterOrdinal = MATCH_PRESERVE;
+  options.windowed = MATCH_CLOSEST;
+  options.adapterFormat = MATCH_CLOSEST;
+  options.resolution = MATCH_CLOSEST;
+  options.backBufferFormat = MATCH_CLOSEST;
+  return options;
+}
+
+MatchOptions DesktopFormatMatchOptions() {
+  MatchOptions options = {};
+  options.adapterOrdinal = MATCH_PRESERVE;
+  options.windowed = MATCH_PRESERVE;
+  options.adapterFormat = MATCH_PRESERVE;
+  options.resolution = MATCH_CLOSEST;
+  options.backBufferFormat = MATCH_CLOSEST;
+  return options;
+}
+
 HRESULT FindValidDeviceSettings(DeviceSettings* out, const DeviceSettings* input,
                                 const MatchOptions* options) {
   if (!out) return E_INVALIDARG;

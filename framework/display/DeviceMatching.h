@@ -32,6 +32,20 @@ struct MatchOptions {
   UINT presentFlags;      // Flags
 };
 
+// The framework's requests, named by what they are for; every type they do not name is
+// MATCH_IGNORE.
+// The first device: the windowed mode binding, the size a preference.
+MatchOptions StartupMatchOptions();
+// A full-screen toggle: the adapter and the target's windowed mode binding; the size a
+// preference when the target mode has a remembered size, else the matching's default.
+MatchOptions ToggleMatchOptions(bool rememberedSize);
+// The window moved onto another adapter's monitor: that adapter binding; windowed
+// mode, formats and size as close as it allows.
+MatchOptions MonitorChangeMatchOptions();
+// The desktop format changed under a windowed device: the adapter, windowed mode and
+// the new format binding; size and back-buffer format as close as it allows.
+MatchOptions DesktopFormatMatchOptions();
+
 // Fills out with the settings of the best matching combination: S_OK;
 // E_INVALIDARG without out; E_OUTOFMEMORY when the catalogue cannot be allocated;
 // DX_E_NO_DEVICE when no combination matches (also when Direct3D 9 is unavailable).

@@ -1,6 +1,7 @@
 // The device lifecycle: one device at a time, replaced whole by ApplyDeviceSettings.
 #include "DeviceLifecycle.h"
 
+#include <memory>
 #include <new>
 
 #include "DeviceCursor.h"
@@ -196,9 +197,7 @@ HRESULT CreateStartupDevice() {
   settings.presentParams.Windowed = 1;
   settings.presentParams.BackBufferWidth = 640;
   settings.presentParams.BackBufferHeight = 480;
-  MatchOptions options = {};
-  options.windowed = MATCH_PRESERVE;
-  options.resolution = MATCH_CLOSEST;
+  const MatchOptions options = StartupMatchOptions();
   const HRESULT matched = FindValidDeviceSettings(&settings, &settings, &options);
   if (FAILED(matched)) {
     ShowErrorMessage(matched);
@@ -219,17 +218,17 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
   const UINT width = next->presentParams.BackBufferWidth;
   const UINT height = next->presentParams.BackBufferHeight;
   const bool keepSize = width == 0 && height == 0;
-  DeviceSettings* old = g_DXState->m_deviceSettings;
+  // The settings being replaced, deleted on every way out.
+  const std::unique_ptr<DeviceSettings> old(g_DXState->m_deviceSettings);
   g_DXState->m_deviceSettings = next;
   HWND window = g_DXState->m_hWnd;
 
-  StyleWindowForMode(old, *next);
+  StyleWindowForMode(old.get(), *next);
   // The old device goes; the new settings stay.
   if (old) CleanupEnvironment(false);
 
   const HRESULT created = CreateEnvironment();
   if (FAILED(created)) {
-    delete old;
     DropFailedDevice();
     ShowErrorMessage(created);
     return created;
@@ -237,7 +236,7 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
   g_AdapterMonitor = AdapterMonitor(*next);
 
   const bool windowed = IsWindowed(next);
-  if (old && !IsWindowed(old) && windowed) {
+  if (old && !IsWindowed(old.get()) && windowed) {
     SetWindowPlacement(window, &g_DXState->m_windowedPlacement);
     SetWindowPos(window, g_WindowedTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
@@ -258,7 +257,6 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
       clientSized.presentParams.BackBufferHeight = 0;
       const HRESULT again = ApplyDeviceSettings(clientSized, clampToMonitor);
       if (FAILED(again)) {
-        delete old;
         DropFailedDevice();
         return again;
       }
@@ -267,7 +265,6 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
 
   if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
   g_setThreadExecutionState(IsWindowedMode() ? ES_CONTINUOUS : ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
-  delete old;
   return S_OK;
 }
 

@@ -20,16 +20,14 @@ HRESULT ToggleFullScreen() {
   const bool toWindow = !IsWindowedMode();
   target.presentParams.Windowed = toWindow ? 1 : 0;
 
-  MatchOptions options = {};
-  options.adapterOrdinal = MATCH_PRESERVE;
-  options.windowed = MATCH_PRESERVE;
   const UINT width = toWindow ? g_WindowedWidth : g_FullScreenWidth;
   const UINT height = toWindow ? g_WindowedHeight : g_FullScreenHeight;
-  if (width != 0 && height != 0) {
+  const bool rememberedSize = width != 0 && height != 0;
+  if (rememberedSize) {
     target.presentParams.BackBufferWidth = width;
     target.presentParams.BackBufferHeight = height;
-    options.resolution = MATCH_CLOSEST;
   }
+  const MatchOptions options = ToggleMatchOptions(rememberedSize);
   const HRESULT matched = FindValidDeviceSettings(&target, &target, &options);
   if (FAILED(matched)) return matched;
 
@@ -69,12 +67,7 @@ void CheckWindowMonitor() {
 
   DeviceSettings moved = GetDeviceSettings();
   moved.adapterOrdinal = ordinal;
-  MatchOptions options = {};
-  options.adapterOrdinal = MATCH_PRESERVE;
-  options.windowed = MATCH_CLOSEST;
-  options.adapterFormat = MATCH_CLOSEST;
-  options.resolution = MATCH_CLOSEST;
-  options.backBufferFormat = MATCH_CLOSEST;
+  const MatchOptions options = MonitorChangeMatchOptions();
   if (FAILED(FindValidDeviceSettings(&moved, &moved, &options))) return;
   if (FAILED(ApplyDeviceSettings(moved, false))) Shutdown();
 }

@@ -126,21 +126,11 @@ TEST(Matching, StartupOnOneAdapterTakesTheDeepestDepthBuffer) {
 }
 
 TEST(Matching, TheFrameworksRequests) {
-  const MatchOptions toggle = Options(
-      {{&MatchOptions::adapterOrdinal, MATCH_PRESERVE}, {&MatchOptions::windowed, MATCH_PRESERVE}});
-  const MatchOptions toggleWithSize = Options({{&MatchOptions::adapterOrdinal, MATCH_PRESERVE},
-                                               {&MatchOptions::windowed, MATCH_PRESERVE},
-                                               {&MatchOptions::resolution, MATCH_CLOSEST}});
-  const MatchOptions monitor = Options({{&MatchOptions::adapterOrdinal, MATCH_PRESERVE},
-                                        {&MatchOptions::windowed, MATCH_CLOSEST},
-                                        {&MatchOptions::adapterFormat, MATCH_CLOSEST},
-                                        {&MatchOptions::resolution, MATCH_CLOSEST},
-                                        {&MatchOptions::backBufferFormat, MATCH_CLOSEST}});
-  const MatchOptions desktopFormat = Options({{&MatchOptions::adapterOrdinal, MATCH_PRESERVE},
-                                              {&MatchOptions::windowed, MATCH_PRESERVE},
-                                              {&MatchOptions::adapterFormat, MATCH_PRESERVE},
-                                              {&MatchOptions::resolution, MATCH_CLOSEST},
-                                              {&MatchOptions::backBufferFormat, MATCH_CLOSEST}});
+  // The option sets the framework's callers use.
+  const MatchOptions toggle = ToggleMatchOptions(false);
+  const MatchOptions toggleWithSize = ToggleMatchOptions(true);
+  const MatchOptions monitor = MonitorChangeMatchOptions();
+  const MatchOptions desktopFormat = DesktopFormatMatchOptions();
   DeviceSettings toFullScreen = Current(0, D3DFMT_X8R8G8B8, 1, 640, 480);
   toFullScreen.presentParams.Windowed = 0;
   DeviceSettings toFullScreenRemembered = toFullScreen;

@@ -13,9 +13,4 @@ inline DeviceSettings StartupRequestInput() {
   return input;
 }
 
-inline MatchOptions StartupRequestOptions() {
-  MatchOptions options = {};
-  options.windowed = MATCH_PRESERVE;
-  options.resolution = MATCH_CLOSEST;
-  return options;
-}
+inline MatchOptions StartupRequestOptions() { return StartupMatchOptions(); }
