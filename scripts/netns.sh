@@ -20,6 +20,11 @@
 #                         name, log, clear, reset); prints the reply line; status 1 if
 #                         the reply is not "ok..."
 #   sim_stop              stop the simulator started by sim_start
+#   netns_judge <name> <status> <log> <verdict>
+#                         judge a driver program by what it checked: it passed when its
+#                         <log> ends with the line <verdict> (printed once every check has
+#                         passed) and it ended with status 0, or was killed by SIGKILL
+#                         (137) after that line, which is said. Anything else fails.
 #   netns_screenshot <geometry-file> <pid> <png>
 #                         wait (60 s at most) until the program <pid> writes its window's
 #                         rectangle (WxH+X+Y) into <geometry-file>, take the picture of
@@ -264,6 +269,37 @@ sim_stop() {
     kill -9 "$NETNS_SIM_PID" 2>/dev/null || true
     NETNS_SIM_PID=
   fi
+}
+
+# The Wine server kills (SIGKILL) a process half a second after its Windows threads
+# have ended, whether or not its Unix process has left; under load the main thread can
+# still be in its Unix exit then (the graphics libraries' exit handlers), so status 137
+# after the verdict says nothing about the checks. The shell's own report of that kill may
+# follow the verdict in the log; any other line after it, a death before it, or any
+# other status is a failure.
+netns_judge() {
+  local name=$1 status=$2 log=$3 verdict=$4 after
+  if ! tr -d '\r' <"$log" | grep -qxF -- "$verdict"; then
+    echo "$name ended with status $status before its verdict \"$verdict\""
+    return 1
+  fi
+  after=$(tr -d '\r' <"$log" | awk -v verdict="$verdict" '
+    seen && NF && !($0 ~ /: line [0-9]+: +[0-9]+ Killed /) { print }
+    $0 == verdict { seen = 1 }')
+  if [ -n "$after" ]; then
+    echo "$name printed after its verdict: $after"
+    return 1
+  fi
+  case $status in
+    0) return 0 ;;
+    137)
+      echo "$name: killed by SIGKILL after its verdict (the Wine server ends a process that is" \
+        "slow to leave); judged by the verdict"
+      return 0 ;;
+    *)
+      echo "$name ended with status $status after its verdict"
+      return 1 ;;
+  esac
 }
 
 netns_screenshot() {
