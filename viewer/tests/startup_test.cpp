@@ -41,7 +41,10 @@ void ProvideSkin(bool present) {
 }
 
 HMODULE WINAPI NoModule(LPCWSTR) { return nullptr; }
-HMODULE WINAPI NoDirect3D(LPCWSTR) { return nullptr; }
+HMODULE WINAPI NoDirect3D(LPCWSTR, HANDLE, DWORD) {
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
 
 // Runs RunViewer on a thread of its own (COM's apartment is per thread), optionally
 // after putting COM into the multithreaded apartment there.
