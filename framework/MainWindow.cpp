@@ -61,7 +61,7 @@ void OnActivateApp(bool active) {
   } else if (!active && state.m_active) {
     state.m_active = 0;
     EnableXInput(false);
-    if (!IsWindowedMode()) ClipCursor(nullptr);
+    if (!IsWindowedMode()) g_clipCursor(nullptr);
   }
 }
 

@@ -63,6 +63,11 @@ extern QueryPerformanceCounterFn g_queryPerformanceCounter;
 using SetThreadExecutionStateFn = EXECUTION_STATE(WINAPI*)(EXECUTION_STATE flags);
 extern SetThreadExecutionStateFn g_setThreadExecutionState;
 
+// ClipCursor: the device cursor and the window release the cursor's clip with it (a clip
+// holds for the whole display, so tests watch the call instead).
+using ClipCursorFn = BOOL(WINAPI*)(const RECT* rect);
+extern ClipCursorFn g_clipCursor;
+
 // GetDIBits: the device cursor reads the cursor's bitmaps with it.
 using GetDIBitsFn = int(WINAPI*)(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,
                                  LPBITMAPINFO info, UINT usage);
