@@ -1,5 +1,8 @@
 // GetLocalAdapters and SelectLocalAdapter over the IP Helper tables (Windows build).
-// Every failing call makes its step contribute nothing; nothing is reported.
+// The IP Helper functions are looked up in the system folder's iphlpapi.dll, which is
+// loaded for the length of one GetLocalAdapters; the programs do not import it, since
+// the loader would look for an import beside the program first. Every failing call,
+// and every missing function, makes its step contribute nothing; nothing is reported.
 #include "LocalAdapters.h"
 
 // winsock2.h before windows.h, as iphlpapi.h requires.
@@ -8,6 +11,7 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include "PlatformSeams.h"
 #include "WinHandles.h"
 
 #include <map>
@@ -15,6 +19,43 @@
 #include <new>
 
 namespace {
+
+// The IP Helper functions that the steps call, each null when missing.
+struct IpHelper {
+  using GetIfTableFn = DWORD(WINAPI*)(PMIB_IFTABLE, PULONG, BOOL);
+  using GetIpAddrTableFn = DWORD(WINAPI*)(PMIB_IPADDRTABLE, PULONG, BOOL);
+  using GetIpForwardTableFn = DWORD(WINAPI*)(PMIB_IPFORWARDTABLE, PULONG, BOOL);
+  using GetIpInterfaceTableFn = NETIO_STATUS(WINAPI*)(ADDRESS_FAMILY, PMIB_IPINTERFACE_TABLE*);
+  using FreeMibTableFn = VOID(WINAPI*)(PVOID);
+  using GetBestInterfaceFn = DWORD(WINAPI*)(IPAddr, PDWORD);
+
+  UniqueModule library;
+  GetIfTableFn getIfTable = nullptr;
+  GetIpAddrTableFn getIpAddrTable = nullptr;
+  GetIpForwardTableFn getIpForwardTable = nullptr;
+  GetIpInterfaceTableFn getIpInterfaceTable = nullptr;  // not before Windows Vista
+  FreeMibTableFn freeMibTable = nullptr;
+  GetBestInterfaceFn getBestInterface = nullptr;
+};
+
+template <class Fn>
+void FindFunction(HMODULE library, const char* name, Fn* function) {
+  // Through the generic function type, which converts to any other without warning.
+  using AnyFn = void (*)();
+  *function = reinterpret_cast<Fn>(reinterpret_cast<AnyFn>(GetProcAddress(library, name)));
+}
+
+void LoadIpHelper(IpHelper& ip) {
+  ip.library.reset(LoadSystemLibrary(L"iphlpapi.dll"));
+  if (!ip.library) return;
+  const HMODULE library = ip.library.get();
+  FindFunction(library, "GetIfTable", &ip.getIfTable);
+  FindFunction(library, "GetIpAddrTable", &ip.getIpAddrTable);
+  FindFunction(library, "GetIpForwardTable", &ip.getIpForwardTable);
+  FindFunction(library, "GetIpInterfaceTable", &ip.getIpInterfaceTable);
+  FindFunction(library, "FreeMibTable", &ip.freeMibTable);
+  FindFunction(library, "GetBestInterface", &ip.getBestInterface);
+}
 
 // The buffer rule of every table: the first size, then at most once the size the
 // call asked for; only a final NO_ERROR counts. Null on failure.
@@ -35,9 +76,10 @@ std::unique_ptr<uint8_t[]> ReadTable(ULONG firstSize, Call call) {
 
 using AdapterMap = std::map<uint32_t, LocalAdapter>;
 
-void ReadInterfaces(AdapterMap& adapters) {
-  auto buffer = ReadTable(864, [](uint8_t* table, ULONG* size) {
-    return GetIfTable(reinterpret_cast<MIB_IFTABLE*>(table), size, FALSE);
+void ReadInterfaces(const IpHelper& ip, AdapterMap& adapters) {
+  if (!ip.getIfTable) return;
+  auto buffer = ReadTable(864, [&](uint8_t* table, ULONG* size) {
+    return ip.getIfTable(reinterpret_cast<MIB_IFTABLE*>(table), size, FALSE);
   });
   if (!buffer) return;
   const MIB_IFTABLE* table = reinterpret_cast<const MIB_IFTABLE*>(buffer.get());
@@ -60,9 +102,10 @@ void ReadInterfaces(AdapterMap& adapters) {
   }
 }
 
-void ReadAddresses(AdapterMap& adapters) {
-  auto buffer = ReadTable(28, [](uint8_t* table, ULONG* size) {
-    return GetIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(table), size, FALSE);
+void ReadAddresses(const IpHelper& ip, AdapterMap& adapters) {
+  if (!ip.getIpAddrTable) return;
+  auto buffer = ReadTable(28, [&](uint8_t* table, ULONG* size) {
+    return ip.getIpAddrTable(reinterpret_cast<MIB_IPADDRTABLE*>(table), size, FALSE);
   });
   if (!buffer) return;
   const MIB_IPADDRTABLE* table = reinterpret_cast<const MIB_IPADDRTABLE*>(buffer.get());
@@ -79,35 +122,28 @@ void ReadAddresses(AdapterMap& adapters) {
   }
 }
 
-// Metrics from the IP interface table, looked up at run time; false when that is
-// not available.
-bool ReadInterfaceMetrics(AdapterMap& adapters) {
-  using GetTableFn = NETIO_STATUS(WINAPI*)(ADDRESS_FAMILY, MIB_IPINTERFACE_TABLE**);
-  using FreeTableFn = VOID(WINAPI*)(PVOID);
-  const UniqueModule library(LoadLibraryW(L"iphlpapi.dll"));
-  if (!library) return false;
-  // Through the generic function type, which converts to any other without warning.
-  using AnyFn = void (*)();
-  auto getTable = reinterpret_cast<GetTableFn>(
-      reinterpret_cast<AnyFn>(GetProcAddress(library.get(), "GetIpInterfaceTable")));
-  auto freeTable = reinterpret_cast<FreeTableFn>(
-      reinterpret_cast<AnyFn>(GetProcAddress(library.get(), "FreeMibTable")));
+// Metrics from the IP interface table; false when that is not available.
+bool ReadInterfaceMetrics(const IpHelper& ip, AdapterMap& adapters) {
   MIB_IPINTERFACE_TABLE* table = nullptr;
-  if (!getTable || !freeTable || getTable(AF_INET, &table) != NO_ERROR || !table) return false;
+  if (!ip.getIpInterfaceTable || !ip.freeMibTable ||
+      ip.getIpInterfaceTable(AF_INET, &table) != NO_ERROR || !table) {
+    return false;
+  }
   for (ULONG i = 0; i < table->NumEntries; ++i) {
     const MIB_IPINTERFACE_ROW& row = table->Table[i];
     auto entry = adapters.find(row.InterfaceIndex);
     if (entry != adapters.end()) entry->second.metric = row.Metric;
   }
-  freeTable(table);
+  ip.freeMibTable(table);
   return true;
 }
 
 // Fallback: the first metric of the multicast route (224.0.0.0 with mask 240.0.0.0
 // or 224.0.0.0) of each interface; a later route overwrites an earlier one.
-void ReadMulticastRouteMetrics(AdapterMap& adapters) {
-  auto buffer = ReadTable(60, [](uint8_t* table, ULONG* size) {
-    return GetIpForwardTable(reinterpret_cast<MIB_IPFORWARDTABLE*>(table), size, FALSE);
+void ReadMulticastRouteMetrics(const IpHelper& ip, AdapterMap& adapters) {
+  if (!ip.getIpForwardTable) return;
+  auto buffer = ReadTable(60, [&](uint8_t* table, ULONG* size) {
+    return ip.getIpForwardTable(reinterpret_cast<MIB_IPFORWARDTABLE*>(table), size, FALSE);
   });
   if (!buffer) return;
   const MIB_IPFORWARDTABLE* table = reinterpret_cast<const MIB_IPFORWARDTABLE*>(buffer.get());
@@ -121,9 +157,9 @@ void ReadMulticastRouteMetrics(AdapterMap& adapters) {
   }
 }
 
-void MarkBroadcastInterface(AdapterMap& adapters) {
+void MarkBroadcastInterface(const IpHelper& ip, AdapterMap& adapters) {
   DWORD index = 0;
-  if (GetBestInterface(0xFFFFFFFFu, &index) != NO_ERROR) return;
+  if (!ip.getBestInterface || ip.getBestInterface(0xFFFFFFFFu, &index) != NO_ERROR) return;
   auto entry = adapters.find(index);
   if (entry != adapters.end()) entry->second.bestForBroadcast = true;
 }
@@ -131,11 +167,13 @@ void MarkBroadcastInterface(AdapterMap& adapters) {
 }  // namespace
 
 std::vector<LocalAdapter> GetLocalAdapters() {
+  IpHelper ip;
+  LoadIpHelper(ip);
   AdapterMap adapters;
-  ReadInterfaces(adapters);
-  ReadAddresses(adapters);
-  if (!ReadInterfaceMetrics(adapters)) ReadMulticastRouteMetrics(adapters);
-  MarkBroadcastInterface(adapters);
+  ReadInterfaces(ip, adapters);
+  ReadAddresses(ip, adapters);
+  if (!ReadInterfaceMetrics(ip, adapters)) ReadMulticastRouteMetrics(ip, adapters);
+  MarkBroadcastInterface(ip, adapters);
 
   std::vector<LocalAdapter> result;
   for (const auto& entry : adapters) {

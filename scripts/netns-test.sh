@@ -54,7 +54,7 @@ trap 'stop_run 143' TERM
 template=${NETNS_WINE_TEMPLATE:-$TAVRO_BUILD/win/wineprefix-netns}
 if [ ${#scripts[@]} -gt 0 ] && [ ! -f "$template/.tavro-ready" ]; then
   id="$$-prepare"
-  NETNS_ID=$id timeout --kill-after=10 600 bash -c '
+  NETNS_ID=$id timeout --kill-after=10 900 bash -c '
     . "$1/scripts/netns.sh"
     trap netns_down EXIT
     trap "exit 143" TERM INT

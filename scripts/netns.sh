@@ -20,6 +20,11 @@
 #                         name, log, clear, reset); prints the reply line; status 1 if
 #                         the reply is not "ok..."
 #   sim_stop              stop the simulator started by sim_start
+#   netns_judge <name> <status> <log> <verdict>
+#                         judge a driver program by what it checked: it passed when its
+#                         <log> ends with the line <verdict> (printed once every check has
+#                         passed) and it ended with status 0, or was killed by SIGKILL
+#                         (137) after that line, which is said. Anything else fails.
 #   netns_screenshot <geometry-file> <pid> <png>
 #                         wait (60 s at most) until the program <pid> writes its window's
 #                         rectangle (WxH+X+Y) into <geometry-file>, take the picture of
@@ -60,6 +65,7 @@
 #   netns_wine build/win/bin/some_test.exe
 
 NETNS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$NETNS_ROOT/scripts/testbed.sh"
 NETNS_PC_IP=10.213.0.1
 NETNS_LAN_IP=10.213.0.2
 NETNS_CONTROLLER_NET=10.213.1
@@ -100,64 +106,16 @@ _netns_check_isolated() {
 }
 
 # The template prefix, prepared once (inside pc, so not even Wine's start-up sees the
-# machine's network) under a lock, so that parallel runs wait for one preparation.
+# machine's network) under a lock, so that parallel runs wait for one preparation; the
+# steps are scripts/testbed.sh's (bounded, a hung one reported and run once more).
 _netns_prepare_template() {
-  local template=$1
+  local template=$1 status=0
   mkdir -p "$(dirname "$template")"
-  (
-    flock -w 300 9 || { _netns_log "timed out waiting for $template.lock"; exit 1; }
-    [ -f "$template/.tavro-ready" ] && [ -f "$template/.tavro-courier" ] && exit 0
-    if [ -f "$template/.tavro-ready" ]; then
-      _netns_fixed_pitch_courier "$template"
-      exit 0
-    fi
-    _netns_log "preparing Wine prefix $template (once)"
-    local start=$SECONDS
-    rm -rf "$template"
-    mkdir -p "$template"
-    local wine_env=(env WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
-    _netns_bounded 180 "wineboot" "${wine_env[@]}" wineboot -i || exit 1
-    _netns_wait_server "$template"
-    cp /usr/share/wine/fonts/{tahoma.ttf,tahomabd.ttf,marlett.ttf} \
-       "$template/drive_c/windows/Fonts/" 2>/dev/null || true
-    _netns_bounded 60 "wine reg add" "${wine_env[@]}" \
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || exit 1
-    _netns_wait_server "$template"
-    grep -q '"Managed"="N"' "$template/user.reg" || { _netns_log "prefix $template incomplete"; exit 1; }
-    _netns_fixed_pitch_courier "$template" || exit 1
-    touch "$template/.tavro-ready"
-    _netns_log "prefix ready after $((SECONDS - start)) s"
-  ) 9>"$template.lock"
-}
-
-# Runs a preparation step in pc with a time limit; on failure says what still ran there.
-_netns_bounded() {
-  local seconds=$1 what=$2; shift 2
-  timeout --kill-after=5 "$seconds" ip netns exec "$NETNS_PC" "$@" </dev/null >/dev/null 2>&1 &&
-    return 0
-  _netns_log "$what failed or did not finish within $seconds s; running in $NETNS_PC:"
-  ps -o pid=,etimes=,args= -p "$(ip netns pids "$NETNS_PC" | paste -sd, -)" >&2 2>/dev/null || true
-  return 1
-}
-
-# Waits for the template's Wine server to end (it writes the registry then); a server
-# kept alive past a minute by a lingering Wine process is told to end.
-_netns_wait_server() {
-  local template=$1
-  _netns_bounded 60 "wineserver -w" env WINEPREFIX="$template" wineserver -w && return 0
-  netns_pc env WINEPREFIX="$template" wineserver -k >/dev/null 2>&1 || true
-  netns_pc env WINEPREFIX="$template" timeout 20 wineserver -w >/dev/null 2>&1 || true
-}
-
-# No Courier New in a Wine prefix: Liberation Mono stands in for the viewer's overlay
-# font, fixed-pitch as on Windows (scripts/testbed.sh does the same for its prefix).
-_netns_fixed_pitch_courier() {
-  local template=$1
-  _netns_bounded 60 "wine reg add" env WINEPREFIX="$template" WINEDEBUG=-all \
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
-    /d "Liberation Mono" /f || return 1
-  _netns_wait_server "$template"
-  touch "$template/.tavro-courier"
+  testbed_take_lock NETNS_TEMPLATE_FD "$template.lock" 900 "$template is being prepared" ||
+    return 1
+  testbed_prepare_prefix "$template" ip netns exec "$NETNS_PC" || status=$?
+  testbed_drop_lock NETNS_TEMPLATE_FD
+  return $status
 }
 
 netns_up() {
@@ -219,9 +177,8 @@ netns_up() {
   export NETNS_OVERLAY=$NETNS_RUN/prefix
   export WINEPREFIX=$NETNS_RUN/prefix WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  # Start the server and its services detached, so no helper inherits a caller's pipes.
-  netns_pc wineserver -p60 </dev/null >/dev/null 2>&1
-  netns_pc wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  # The server and its services detached, so no helper inherits a caller's pipes.
+  testbed_start_server "$WINEPREFIX" ip netns exec "$NETNS_PC"
 }
 
 netns_down() {
@@ -312,6 +269,37 @@ sim_stop() {
     kill -9 "$NETNS_SIM_PID" 2>/dev/null || true
     NETNS_SIM_PID=
   fi
+}
+
+# The Wine server kills (SIGKILL) a process half a second after its Windows threads
+# have ended, whether or not its Unix process has left; under load the main thread can
+# still be in its Unix exit then (the graphics libraries' exit handlers), so status 137
+# after the verdict says nothing about the checks. The shell's own report of that kill may
+# follow the verdict in the log; any other line after it, a death before it, or any
+# other status is a failure.
+netns_judge() {
+  local name=$1 status=$2 log=$3 verdict=$4 after
+  if ! tr -d '\r' <"$log" | grep -qxF -- "$verdict"; then
+    echo "$name ended with status $status before its verdict \"$verdict\""
+    return 1
+  fi
+  after=$(tr -d '\r' <"$log" | awk -v verdict="$verdict" '
+    seen && NF && !($0 ~ /: line [0-9]+: +[0-9]+ Killed /) { print }
+    $0 == verdict { seen = 1 }')
+  if [ -n "$after" ]; then
+    echo "$name printed after its verdict: $after"
+    return 1
+  fi
+  case $status in
+    0) return 0 ;;
+    137)
+      echo "$name: killed by SIGKILL after its verdict (the Wine server ends a process that is" \
+        "slow to leave); judged by the verdict"
+      return 0 ;;
+    *)
+      echo "$name ended with status $status after its verdict"
+      return 1 ;;
+  esac
 }
 
 netns_screenshot() {

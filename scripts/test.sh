@@ -15,38 +15,18 @@ jobs=${TAVRO_JOBS:-$(nproc)}
 export TAVRO_BUILD=$build
 
 mkdir -p "$build"
-exec {build_lock}>"$build/.test.lock"
-if ! flock -n "$build_lock"; then
-  echo "test.sh: another run uses $build; waiting for it"
-  flock "$build_lock"
-fi
-
 . "$root/scripts/testbed.sh"
+testbed_take_lock build_lock "$build/.test.lock" 3600 "another run uses $build"
 
-# Each phase runs as a process group of its own in the background, so that a signal
-# is handled at once: the trap ends the whole group (ctest, its tests, Wine programs,
-# simulators; the network tests remove their beds), then the EXIT trap stops the
-# display and the Wine server.
-phase_pid=
-run_phase() {
-  setsid "$@" &
-  phase_pid=$!
-  local status=0
-  wait "$phase_pid" || status=$?
-  phase_pid=
-  return $status
-}
-stop_phase() {
-  [ -n "$phase_pid" ] || return 0
-  kill -TERM -- "-$phase_pid" 2>/dev/null || kill -TERM "$phase_pid" 2>/dev/null || true
-  wait "$phase_pid" 2>/dev/null || true
-  phase_pid=
-}
+# Each phase runs as a process group of its own in the background (testbed_phase), so
+# that a signal is handled at once: the trap ends the whole group (ctest, its tests,
+# Wine programs, simulators; the network tests remove their beds), then the EXIT trap
+# stops the display and the Wine server. No phase inherits a lock descriptor.
 trap testbed_stop EXIT
-trap 'echo "test.sh: stopped"; stop_phase; exit 130' INT
-trap 'echo "test.sh: stopped"; stop_phase; exit 143' TERM
+trap 'echo "test.sh: stopped"; testbed_stop_phase; exit 130' INT
+trap 'echo "test.sh: stopped"; testbed_stop_phase; exit 143' TERM
 
-run_phase "$root/scripts/build.sh"
+testbed_phase "$root/scripts/build.sh"
 
 status=0
 echo "== includes against the README's layout"
@@ -54,18 +34,18 @@ echo "== includes against the README's layout"
 
 testbed_lock_loopback
 echo "== native tests"
-run_phase ctest --test-dir "$build/host" --output-on-failure -j "$jobs" -LE netns || status=1
+testbed_phase ctest --test-dir "$build/host" --output-on-failure -j "$jobs" -LE netns || status=1
 
 echo "== Windows tests under Wine"
 testbed_start "$build/win/wineprefix"
 testbed_regsvr "$build/win/bin/VXCLink.dll" || status=1
-run_phase ctest --test-dir "$build/win" --output-on-failure -j "$jobs" -LE netns || status=1
+testbed_phase ctest --test-dir "$build/win" --output-on-failure -j "$jobs" -LE netns || status=1
 testbed_stop
-exec {TESTBED_LOOPBACK_FD}>&-
+testbed_drop_lock TESTBED_LOOPBACK_FD
 
 if [ -x "$root/scripts/netns-test.sh" ]; then
   echo "== network tests in namespaces"
-  run_phase "$root/scripts/netns-test.sh" || status=1
+  testbed_phase "$root/scripts/netns-test.sh" || status=1
 fi
 
 exit $status

@@ -8,14 +8,100 @@
 #                                caller's DISPLAY and WINEPREFIX come back. Safe to
 #                                call twice, or without a start
 #   testbed_regsvr <dll>         register an in-process COM server in the prefix;
-#                                says so and fails when regsvr32 fails
+#                                says so and fails when regsvr32 fails or hangs
 #   testbed_lock_loopback        wait for the machine-wide lock of the tests that use
 #                                fixed loopback addresses (the simulator's), held
 #                                until the calling shell ends
+#   testbed_take_lock <var> <file> <seconds> <what>
+#                                lock <file> on a new descriptor kept in <var>, waiting
+#                                <seconds> at most (saying "<what>; waiting for it")
+#   testbed_drop_lock <var>      release it
+#   testbed_close_locks          close every lock descriptor taken here, in a subshell
+#                                that starts a long-lived program: only this shell holds
+#                                the locks, never a Wine server or service that outlives it
+#   testbed_unlocked <cmd...>    run an external command without them
+#   testbed_phase <cmd...>       run a command as a process group of its own in the
+#                                background and wait for it; a signal's trap calls
+#                                testbed_stop_phase, which ends the whole group at once
+#   testbed_prepare_prefix <prefix> [runner...]
+#                                make <prefix> a test prefix unless it is one (the caller
+#                                holds its lock); every Wine command runs through the
+#                                runner (e.g. `ip netns exec <namespace>`)
+#   testbed_start_server <prefix> [runner...]
+#                                start the prefix's Wine server and its services,
+#                                detached from the caller's pipes and locks
+# Preparation and start-up run in bounded steps: a step that fails or does not finish in
+# time is reported with what still runs in the prefix, the prefix's own Wine server is
+# ended (with every process of that prefix), and the step runs once more. Under load a
+# prefix's system processes may never exit after `wineboot -i`, so that `wineserver -w`
+# alone would wait for ever; ending the server writes the registry first.
+# TESTBED_STEP_SECONDS, when set, bounds every step instead (for the check
+# tests/testbed/preparation_hang_test.sh).
 # The prefix is initialised once: Tahoma and Marlett fonts for Windows-like dialog
-# units, unmanaged windows (no window manager here), then kept for later runs.
+# units, unmanaged windows (no window manager here), Liberation Mono for Courier New,
+# then kept for later runs.
 
-TESTBED_XVFB_PID= TESTBED_PREFIX= TESTBED_SAVED_DISPLAY= TESTBED_SAVED_WINEPREFIX= TESTBED_STARTED=
+if [ -z "${TESTBED_SOURCED:-}" ]; then
+  TESTBED_SOURCED=1
+  TESTBED_XVFB_PID= TESTBED_PREFIX= TESTBED_SAVED_DISPLAY= TESTBED_SAVED_WINEPREFIX= TESTBED_STARTED=
+  TESTBED_STEP_PID= TESTBED_PHASE_PID=
+  TESTBED_LOCK_FDS=()
+fi
+
+testbed_take_lock() {
+  local -n _testbed_fd=$1
+  local file=$2 seconds=$3 what=$4
+  exec {_testbed_fd}>"$file"
+  TESTBED_LOCK_FDS+=("$_testbed_fd")
+  flock -n "$_testbed_fd" && return 0
+  echo "testbed: $what; waiting for it ($((seconds / 60)) min at most)" >&2
+  flock -w "$seconds" "$_testbed_fd" && return 0
+  echo "testbed: gave up waiting for $file" >&2
+  testbed_drop_lock "$1"
+  return 1
+}
+
+testbed_drop_lock() {
+  local -n _testbed_fd=$1
+  [ -n "${_testbed_fd:-}" ] || return 0
+  local fd kept=()
+  for fd in "${TESTBED_LOCK_FDS[@]}"; do [ "$fd" = "$_testbed_fd" ] || kept+=("$fd"); done
+  TESTBED_LOCK_FDS=("${kept[@]}")
+  exec {_testbed_fd}>&-
+  _testbed_fd=
+}
+
+testbed_close_locks() {
+  local fd
+  for fd in "${TESTBED_LOCK_FDS[@]}"; do eval "exec $fd>&-"; done
+}
+
+testbed_unlocked() {
+  (
+    testbed_close_locks
+    exec "$@"
+  )
+}
+
+testbed_phase() {
+  # setsid in the subshell's own process (not a group leader): the group's id is $!.
+  (
+    testbed_close_locks
+    exec setsid "$@"
+  ) &
+  TESTBED_PHASE_PID=$!
+  local status=0
+  wait "$TESTBED_PHASE_PID" || status=$?
+  TESTBED_PHASE_PID=
+  return $status
+}
+
+testbed_stop_phase() {
+  [ -n "$TESTBED_PHASE_PID" ] || return 0
+  kill -TERM -- "-$TESTBED_PHASE_PID" 2>/dev/null || kill -TERM "$TESTBED_PHASE_PID" 2>/dev/null || true
+  wait "$TESTBED_PHASE_PID" 2>/dev/null || true
+  TESTBED_PHASE_PID=
+}
 
 testbed_start() {
   local prefix=$1
@@ -25,17 +111,16 @@ testbed_start() {
 
   # One run per prefix at a time: its Wine server is shared by whoever uses it.
   mkdir -p "$(dirname "$prefix")"
-  exec {TESTBED_LOCK_FD}>"$prefix.lock"
-  if ! flock -n "$TESTBED_LOCK_FD"; then
-    echo "testbed: $prefix is in use by another run; waiting for it (15 min at most)" >&2
-    flock -w 900 "$TESTBED_LOCK_FD" || { echo "testbed: gave up waiting for $prefix" >&2; return 1; }
-  fi
+  testbed_take_lock TESTBED_LOCK_FD "$prefix.lock" 900 "$prefix is in use by another run" ||
+    return 1
 
   # Xvfb picks a free display itself (-displayfd) and writes its number once it
   # accepts clients, so parallel runs never race for one.
   local numfile; numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 \
-    {TESTBED_LOCK_FD}>&- &
+  (
+    testbed_close_locks
+    exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1
+  ) &
   TESTBED_XVFB_PID=$!
   local i
   for i in $(seq 100); do
@@ -53,37 +138,158 @@ testbed_start() {
 
   TESTBED_PREFIX=$prefix
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  testbed_prepare_prefix "$prefix" || return 1
+  # The server and its services detached, so no helper inherits ctest's pipes.
+  testbed_start_server "$prefix" || return 1
+}
+
+# ---- preparation in bounded steps ----
+
+# The Wine processes of a prefix (its server, services, programs): those whose
+# environment names it and whose program is Wine's.
+_testbed_prefix_pids() {
+  local file pid
+  for file in $(grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}; pid=${pid%/environ}
+    [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == */wine* ]] && echo "$pid"
+  done
+  return 0
+}
+
+_testbed_say_prefix_processes() {
+  local pids; pids=$(_testbed_prefix_pids "$1" | paste -sd, -)
+  if [ -z "$pids" ]; then
+    echo "  (no Wine process of $1)" >&2
+  else
+    ps -o pid=,stat=,etimes=,args= -p "$pids" 2>/dev/null | sed 's/^/  /' >&2 || true
+  fi
+}
+
+# Ends a prefix's own Wine server (it writes the registry, then ends its processes),
+# then any process of that prefix still there, by its id.
+_testbed_end_prefix() {
+  local prefix=$1; shift
+  testbed_unlocked timeout -k 5 40 "$@" env WINEPREFIX="$prefix" wineserver -k \
+    </dev/null >/dev/null 2>&1 || true
+  local i pid
+  for i in $(seq 50); do
+    [ -z "$(_testbed_prefix_pids "$prefix")" ] && return 0
+    sleep 0.2
+  done
+  for pid in $(_testbed_prefix_pids "$prefix"); do kill -9 "$pid" 2>/dev/null || true; done
+}
+
+# Runs a command in the background without input, output or lock descriptors, for
+# <seconds> at most (a trap can stop the run meanwhile). Status 124 when it still
+# runs then; its id stays in TESTBED_STEP_PID.
+_testbed_bounded() {
+  local seconds=$1; shift
+  (
+    testbed_close_locks
+    exec "$@"
+  ) </dev/null >/dev/null 2>&1 &
+  TESTBED_STEP_PID=$!
+  local deadline=$((SECONDS + seconds)) status=0
+  while kill -0 "$TESTBED_STEP_PID" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 124
+    sleep 0.1
+  done
+  wait "$TESTBED_STEP_PID" || status=$?
+  TESTBED_STEP_PID=
+  return $status
+}
+
+# _testbed_step <prefix> <seconds> <what> <runner-and-command...>: one bounded step,
+# run once more after a failure or a hang (see the header).
+_testbed_step() {
+  local prefix=$1 seconds=${TESTBED_STEP_SECONDS:-$2} what=$3; shift 3
+  local try status
+  for try in 1 2; do
+    status=0
+    _testbed_bounded "$seconds" "$@" || status=$?
+    [ "$status" -eq 0 ] && return 0
+    if [ "$status" -eq 124 ]; then
+      echo "testbed: $what did not finish within $seconds s; still running in $prefix:" >&2
+    else
+      echo "testbed: $what failed (status $status); still running in $prefix:" >&2
+    fi
+    _testbed_say_prefix_processes "$prefix"
+    echo "testbed: ending the Wine server of $prefix$([ "$try" = 1 ] && echo "; $what once more")" >&2
+    _testbed_end_prefix "$prefix" "${TESTBED_RUNNER[@]}"
+    if [ -n "$TESTBED_STEP_PID" ]; then
+      kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
+      wait "$TESTBED_STEP_PID" 2>/dev/null || true
+      TESTBED_STEP_PID=
+    fi
+  done
+  echo "testbed: $what failed twice in $prefix" >&2
+  return 1
+}
+
+testbed_prepare_prefix() {
+  local prefix=$1; shift
+  [ -f "$prefix/.tavro-ready" ] && [ -f "$prefix/.tavro-courier" ] && return 0
+  local TESTBED_RUNNER=("$@")
+  local wine=("$@" env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
+  local start=$SECONDS
   if [ ! -f "$prefix/.tavro-ready" ]; then
-    echo "preparing Wine prefix $prefix (once)"
+    echo "testbed: preparing Wine prefix $prefix (once)" >&2
+    # Afresh; a server of the prefix left by a run that died goes first.
+    _testbed_end_prefix "$prefix" "$@"
+    rm -rf "$prefix"
     mkdir -p "$prefix"
-    wineboot -i </dev/null >/dev/null 2>&1
-    wineserver -w
-    cp /usr/share/wine/fonts/{tahoma.ttf,tahomabd.ttf,marlett.ttf} "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
-    wineserver -w
+    _testbed_step "$prefix" 240 "wineboot -i" "${wine[@]}" wineboot -i || return 1
+    _testbed_step "$prefix" 60 "the Wine server's end after wineboot" \
+      "${wine[@]}" wineserver -w || return 1
+    cp /usr/share/wine/fonts/{tahoma.ttf,tahomabd.ttf,marlett.ttf} \
+      "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+    _testbed_step "$prefix" 90 "wine reg add (unmanaged windows)" "${wine[@]}" \
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f || return 1
+    _testbed_step "$prefix" 60 "the Wine server's end after reg add" \
+      "${wine[@]}" wineserver -w || return 1
+    grep -q '"Managed"="N"' "$prefix/user.reg" 2>/dev/null ||
+      { echo "testbed: prefix $prefix incomplete (no unmanaged windows)" >&2; return 1; }
     touch "$prefix/.tavro-ready"
   fi
-  _testbed_fixed_pitch_courier
-  # Start the server and its services detached, so no helper inherits ctest's pipes.
-  # The lock stays with this shell, not with the long-lived server.
-  wineserver -p60 </dev/null >/dev/null 2>&1 {TESTBED_LOCK_FD}>&-
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  _testbed_fixed_pitch_courier "$prefix" "${wine[@]}" || return 1
+  echo "testbed: prefix $prefix ready after $((SECONDS - start)) s" >&2
 }
 
 # A Wine prefix has no Courier New and draws it in a proportional face; the viewer's
 # overlay lays its tables out in that font's columns, so Liberation Mono stands in for
-# it, as fixed-pitch as the Windows font. Once per prefix.
+# it, as fixed-pitch as the Windows font. Once per prefix (also one prepared before).
 _testbed_fixed_pitch_courier() {
-  [ -f "$WINEPREFIX/.tavro-courier" ] && return 0
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
-    /d "Liberation Mono" /f </dev/null >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.tavro-courier"
+  local prefix=$1; shift
+  [ -f "$prefix/.tavro-courier" ] && return 0
+  _testbed_step "$prefix" 90 "wine reg add (Courier New)" "$@" \
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
+    /d "Liberation Mono" /f || return 1
+  _testbed_step "$prefix" 60 "the Wine server's end after reg add" "$@" wineserver -w || return 1
+  grep -q '"Courier New"="Liberation Mono"' "$prefix/user.reg" 2>/dev/null ||
+    { echo "testbed: prefix $prefix incomplete (no Courier New)" >&2; return 1; }
+  touch "$prefix/.tavro-courier"
+}
+
+# The server stays 60 s after its last client (`-p60`, number attached; `-p 60` would
+# mean for ever). Started with its services in one step, so a retry starts both.
+testbed_start_server() {
+  local prefix=$1; shift
+  local TESTBED_RUNNER=("$@")
+  _testbed_step "$prefix" 120 "starting the Wine server and its services" \
+    "$@" env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    sh -c 'wineserver -p60 && exec wine cmd /c exit'
 }
 
 testbed_stop() {
+  # A preparation step still running (the run was stopped meanwhile) ends first, so that
+  # it starts nothing after the server has gone.
+  if [ -n "$TESTBED_STEP_PID" ]; then
+    kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
+    wait "$TESTBED_STEP_PID" 2>/dev/null || true
+    TESTBED_STEP_PID=
+  fi
   if [ -n "$TESTBED_PREFIX" ]; then
-    WINEPREFIX=$TESTBED_PREFIX wineserver -k 2>/dev/null || true
+    WINEPREFIX=$TESTBED_PREFIX testbed_unlocked timeout -k 5 40 wineserver -k 2>/dev/null || true
     TESTBED_PREFIX=
   fi
   if [ -n "$TESTBED_XVFB_PID" ]; then
@@ -91,10 +297,7 @@ testbed_stop() {
     wait "$TESTBED_XVFB_PID" 2>/dev/null || true
     TESTBED_XVFB_PID=
   fi
-  if [ -n "${TESTBED_LOCK_FD:-}" ]; then
-    exec {TESTBED_LOCK_FD}>&-
-    TESTBED_LOCK_FD=
-  fi
+  testbed_drop_lock TESTBED_LOCK_FD
   if [ -n "$TESTBED_STARTED" ]; then
     if [ -n "$TESTBED_SAVED_DISPLAY" ]; then export DISPLAY=$TESTBED_SAVED_DISPLAY; else unset DISPLAY; fi
     if [ -n "$TESTBED_SAVED_WINEPREFIX" ]; then export WINEPREFIX=$TESTBED_SAVED_WINEPREFIX; else unset WINEPREFIX; fi
@@ -103,17 +306,22 @@ testbed_stop() {
 }
 
 testbed_regsvr() {
-  local path
-  path=$(winepath -w "$1" 2>/dev/null) && wine regsvr32 /s "$path" </dev/null >/dev/null 2>&1 && return 0
-  echo "testbed: regsvr32 of $1 failed in $WINEPREFIX" >&2
+  local path status=0
+  if path=$(testbed_unlocked timeout 60 winepath -w "$1" 2>/dev/null </dev/null); then
+    _testbed_bounded 120 wine regsvr32 /s "$path" && return 0 || status=$?
+  else
+    status=$?
+  fi
+  if [ -n "$TESTBED_STEP_PID" ]; then
+    kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
+    wait "$TESTBED_STEP_PID" 2>/dev/null || true
+    TESTBED_STEP_PID=
+  fi
+  echo "testbed: regsvr32 of $1 failed (status $status) in $WINEPREFIX" >&2
   return 1
 }
 
 testbed_lock_loopback() {
-  local lock=/tmp/tavro-loopback-tests.lock
-  exec {TESTBED_LOOPBACK_FD}>"$lock"
-  if ! flock -n "$TESTBED_LOOPBACK_FD"; then
-    echo "testbed: another run uses the simulator's loopback addresses; waiting for it (15 min at most)" >&2
-    flock -w 900 "$TESTBED_LOOPBACK_FD" || { echo "testbed: gave up waiting for $lock" >&2; return 1; }
-  fi
+  testbed_take_lock TESTBED_LOOPBACK_FD /tmp/tavro-loopback-tests.lock 900 \
+    "another run uses the simulator's loopback addresses"
 }

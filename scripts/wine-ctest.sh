@@ -2,15 +2,16 @@
 # Runs ctest on a Windows build under Wine, on a private display and prefix:
 #   scripts/wine-ctest.sh <build-dir>/win [ctest arguments...]
 # e.g. scripts/wine-ctest.sh build/win -R profile --output-on-failure
-# Waits for any other run of the tests on the simulator's loopback addresses.
+# Waits for any other run of the tests on the simulator's loopback addresses. Ctrl-C or
+# SIGTERM stops ctest and its tests at once, then the display and the Wine server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 win=$(cd "$1" && pwd); shift
 . "$root/scripts/testbed.sh"
 trap testbed_stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'testbed_stop_phase; exit 130' INT
+trap 'testbed_stop_phase; exit 143' TERM
 testbed_lock_loopback
 testbed_start "$win/wineprefix"
 if [ -f "$win/bin/VXCLink.dll" ]; then testbed_regsvr "$win/bin/VXCLink.dll"; fi
-ctest --test-dir "$win" "$@"
+testbed_phase ctest --test-dir "$win" "$@"

@@ -1,4 +1,4 @@
 // Default of the library-loading seam.
 #include "PlatformSeams.h"
 
-LoadLibraryFn g_loadLibrary = &::LoadLibraryW;
+LoadLibraryFn g_loadLibrary = &::LoadLibraryExW;

@@ -27,14 +27,25 @@ extern SetCaptureFn g_setCapture;
 using ReleaseCaptureFn = BOOL(WINAPI*)();
 extern ReleaseCaptureFn g_releaseCapture;
 
-// LoadLibraryW, GetModuleHandleW and GetProcAddress: the framework's functions looked up
-// at run time (Direct3D 9, the multi-monitor functions, XInput).
-using LoadLibraryFn = HMODULE(WINAPI*)(LPCWSTR name);
+// LoadLibraryExW, GetModuleHandleW and GetProcAddress: the functions looked up at run
+// time (Direct3D 9, the multi-monitor functions, XInput, the IP Helper). Every library
+// is loaded through LoadSystemLibrary, which calls the seam.
+using LoadLibraryFn = HMODULE(WINAPI*)(LPCWSTR name, HANDLE reserved, DWORD flags);
 extern LoadLibraryFn g_loadLibrary;
 using GetModuleHandleFn = HMODULE(WINAPI*)(LPCWSTR name);
 extern GetModuleHandleFn g_getModuleHandle;
 using GetProcAddressFn = FARPROC(WINAPI*)(HMODULE module, LPCSTR name);
 extern GetProcAddressFn g_getProcAddress;
+
+// A library of the system (a file name such as L"d3d9.dll") from the system folder only,
+// never from the program's folder, the current folder or PATH, so that a DLL of that
+// name beside the program is not loaded; null when it cannot be loaded. Where the
+// system predates LOAD_LIBRARY_SEARCH_SYSTEM32 (Windows 7 without update KB2533623),
+// the library's full path in the system folder is loaded instead. A module of that
+// name that the process holds already (e.g. a program's import, which the loader looks
+// for beside the program first) is the one returned: a library loaded here is not
+// also imported.
+HMODULE LoadSystemLibrary(const wchar_t* name);
 
 // GetCaretBlinkTime: the edit box's caret interval in milliseconds (INFINITE: no blink).
 using GetCaretBlinkTimeFn = UINT(WINAPI*)();
@@ -51,6 +62,11 @@ extern QueryPerformanceCounterFn g_queryPerformanceCounter;
 // SetThreadExecutionState: the device lifecycle keeps the display on in full screen.
 using SetThreadExecutionStateFn = EXECUTION_STATE(WINAPI*)(EXECUTION_STATE flags);
 extern SetThreadExecutionStateFn g_setThreadExecutionState;
+
+// ClipCursor: the device cursor and the window release the cursor's clip with it (a clip
+// holds for the whole display, so tests watch the call instead).
+using ClipCursorFn = BOOL(WINAPI*)(const RECT* rect);
+extern ClipCursorFn g_clipCursor;
 
 // GetDIBits: the device cursor reads the cursor's bitmaps with it.
 using GetDIBitsFn = int(WINAPI*)(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits,

@@ -40,7 +40,7 @@ Fn User32Function(User32Entry<Fn>& slot, const char* name) {
 
 bool LoadDirect3D9() {
   if (g_direct3D9Library) return true;
-  g_direct3D9Library = g_loadLibrary(L"d3d9.dll");
+  g_direct3D9Library = LoadSystemLibrary(L"d3d9.dll");
   if (!g_direct3D9Library) return false;
   g_direct3DCreate9 = FindEntry<Direct3DCreate9Fn>(g_direct3D9Library, "Direct3DCreate9");
   return true;
@@ -72,7 +72,7 @@ HMONITOR MonitorFromWindowDynamic(HWND window, DWORD flags) {
 
 void EnableXInput(bool enable) {
   if (!g_xInputEnable) {
-    if (HMODULE library = g_loadLibrary(L"xinput1_3.dll")) {
+    if (HMODULE library = LoadSystemLibrary(L"xinput1_3.dll")) {
       g_xInputEnable = FindEntry<XInputEnableFn>(library, "XInputEnable");
     }
   }

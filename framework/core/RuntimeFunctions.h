@@ -1,8 +1,9 @@
 // System functions looked up at run time, so that the viewer starts also where a
 // library or function is missing: Direct3D 9's entry point, the multi-monitor
 // functions of USER32 (with a primary-screen fallback) and XInputEnable.
-// UI thread only; what is loaded stays loaded for the life of the process. The lookups
-// go through the seams g_loadLibrary, g_getModuleHandle and g_getProcAddress.
+// UI thread only; what is loaded stays loaded for the life of the process. Libraries
+// come from the system folder (LoadSystemLibrary); the lookups go through the seams
+// g_loadLibrary, g_getModuleHandle and g_getProcAddress.
 #pragma once
 
 #include <d3d9.h>

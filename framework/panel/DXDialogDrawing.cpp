@@ -135,13 +135,14 @@ HRESULT DXDialog::DrawText(const char* text, const DXElement* element, const REC
                            bool shadow) {
   const ColorValue& color = element->fontColor.current;
   if (color.a == 0.0f) return S_OK;
+  // Without a manager or a font object (the device is gone) there is nothing to write with.
+  const DXFontNode* node = GetFontNode(element->fontSlot);
+  if (!node || !node->font) return E_FAIL;
   RECT destination = Moved(*rect, m_x, m_y);
   ID3DXSprite* sprite = m_manager->m_sprite;
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   sprite->SetTransform(&identity);
-  const DXFontNode* node = GetFontNode(element->fontSlot);
-  if (!node || !node->font) return E_FAIL;
 
   // DrawTextA answers the height drawn, 0 when it fails.
   const bool empty = text[0] == '\0';

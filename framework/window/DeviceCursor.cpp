@@ -56,7 +56,7 @@ void SetupCursor() {
     SetCursorFromIcon(device, cursor);
     device->ShowCursor(TRUE);
   }
-  ClipCursor(nullptr);
+  g_clipCursor(nullptr);
 }
 
 HRESULT SetCursorFromIcon(IDirect3DDevice9* device, HCURSOR cursor) {

@@ -61,7 +61,7 @@ void OnActivateApp(bool active) {
   } else if (!active && state.m_active) {
     state.m_active = 0;
     EnableXInput(false);
-    if (!IsWindowedMode()) ClipCursor(nullptr);
+    if (!IsWindowedMode()) g_clipCursor(nullptr);
   }
 }
 
@@ -83,7 +83,7 @@ bool IsFrameCommand(WPARAM command) {
 void InitFramework() {
   InitCommonControls();
   g_DXState->m_showMessageBoxes = 1;
-  if (HMODULE user32 = LoadLibraryW(L"user32.dll")) {
+  if (HMODULE user32 = LoadSystemLibrary(L"user32.dll")) {
     using SetProcessDPIAwareFn = BOOL(WINAPI*)();
     auto setAware = reinterpret_cast<SetProcessDPIAwareFn>(
         reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDPIAware")));

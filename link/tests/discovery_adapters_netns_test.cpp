@@ -6,6 +6,7 @@
 //   TAVRO_EXPECT_MAC        MAC that SelectLocalAdapter takes (aa:bb:cc:dd:ee:ff)
 // Windows build, under Wine, inside the bed only.
 #include "LocalAdapters.h"
+#include "PlatformSeams.h"
 #include "TestBedGuard.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +82,31 @@ TEST_F(AdaptersInBed, FlagsTheBroadcastInterfaceAndReadsMetrics) {
     ASSERT_TRUE(byName.count(name)) << name;
     uint32_t expected = metric == "none" ? ADAPTER_NO_METRIC : std::stoul(metric);
     EXPECT_EQ(byName[name]->metric, expected) << name;
+  }
+}
+
+// The IP Helper library that the tables are read with, loaded once and from the
+// system folder only; the list read through the seam is the same.
+std::vector<std::pair<std::wstring, DWORD>> g_loads;
+HMODULE WINAPI RecordingLoader(LPCWSTR name, HANDLE reserved, DWORD flags) {
+  g_loads.push_back({name, flags});
+  return LoadLibraryExW(name, reserved, flags);
+}
+
+TEST_F(AdaptersInBed, LoadsTheIpHelperFromTheSystemFolder) {
+  g_loads.clear();
+  std::vector<LocalAdapter> again;
+  {
+    ScopedSeam<LoadLibraryFn> loader(g_loadLibrary, &RecordingLoader);
+    again = GetLocalAdapters();
+  }
+  ASSERT_EQ(g_loads.size(), 1u);
+  EXPECT_EQ(Narrow(g_loads[0].first), "iphlpapi.dll");
+  EXPECT_EQ(g_loads[0].second, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+  ASSERT_EQ(again.size(), adapters.size());
+  for (size_t i = 0; i < again.size(); ++i) {
+    EXPECT_EQ(again[i].description, adapters[i].description);
+    EXPECT_EQ(again[i].metric, adapters[i].metric);
   }
 }
 

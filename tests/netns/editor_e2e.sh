@@ -24,8 +24,7 @@ netns_screenshot "$geometry" "$driver_pid" "$picture"
 status=0
 wait "$driver_pid" || status=$?
 tr -d '\r' <"$NETNS_RUN/driver.log"
-[ "$status" -eq 0 ]
-grep -q 'e2e: ok' "$NETNS_RUN/driver.log"
+netns_judge "editor_driver e2e" "$status" "$NETNS_RUN/driver.log" "e2e: ok"
 test -s "$picture"
 if [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ]; then
   mkdir -p docs/screenshots

@@ -13,8 +13,10 @@
 //       profile to the same controller: the model takes the joints that the
 //       simulator's kinematics gives for the streamed poses; the picture with the
 //       details; Escape, exit code 0 and the link disconnected
-// Paths are Windows paths; "<mode>: ok" at the end and exit code 0 when every step
-// passed. Every wait is bounded; on a failure the programs started are ended.
+// Paths are Windows paths. The last line, "<mode>: ok", is the verdict, printed once
+// every step has passed (then exit code 0); the script judges the run by it, since
+// under load the Wine server may kill this process while it leaves. Every wait is
+// bounded; on a failure the programs started are ended.
 #include <windows.h>
 
 #include <algorithm>

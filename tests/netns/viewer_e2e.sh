@@ -8,6 +8,8 @@
 #     example profile to the same controller: the model takes the joints of the
 #     streamed poses; the picture of a live pose with the details (F12); Escape, exit
 #     code 0 and the link disconnected.
+# Each run of the driver is judged by its verdict line, printed after all its checks
+# (netns_judge): under load the Wine server may kill the driver while it leaves.
 # With TAVRO_UPDATE_SCREENSHOTS=1 the pictures replace docs/screenshots/viewer-help.png
 # and viewer-live.png. Sourced by scripts/netns-test.sh.
 sim_start \
@@ -30,8 +32,7 @@ drive() {
   for picture in "${pictures[@]}"; do netns_screenshot "$geometry" "$pid" "$picture"; done
   wait "$pid" || status=$?
   tr -d '\r' <"$log"
-  [ "$status" -eq 0 ] || { echo "viewer_driver $mode ended with status $status"; return 1; }
-  grep -q "$mode: ok" "$log"
+  netns_judge "viewer_driver $mode" "$status" "$log" "$mode: ok"
 }
 
 pictures=("$NETNS_RUN/viewer-help.png")

@@ -1,13 +1,14 @@
 // Tests of the platform model's drawing under Wine: the meshes and the crate on a real
 // device (with Wine's missing tessellation, the loaded crate stays), the mesh
 // smoothing both ways, and what Render sets and draws, recorded by a fake effect and
-// fake meshes: every part's material, the rod and body joined to their joints, the
-// disc turned by the yaw while the crate keeps its heading, an effect without
-// g_matPower, and a cylinder that could not be made.
+// fake meshes: every part's material (the crate's texture and diffuse colour only),
+// the rod and body joined to their joints, the disc turned by the yaw while the crate
+// keeps its heading, an effect without g_matPower, and a cylinder that could not be made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -48,14 +49,20 @@ class MachineStewartTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(m_device.Ok()) << m_device.Why(); }
 
   // A model on the device whose cylinders are replaced by recording meshes and whose
-  // crate is empty, in the neutral pose.
-  std::unique_ptr<MachineStewart> RecordingModel() {
+  // crate is empty (or keeps the materials of "crate.x" and draws through a recording
+  // mesh), in the neutral pose.
+  std::unique_ptr<MachineStewart> RecordingModel(bool withCrate = false) {
     auto model = std::make_unique<MachineStewart>(m_device.Device());
     model->m_rodMesh->Release();
     model->m_rodMesh = &m_rod;
     model->m_discMesh->Release();
     model->m_discMesh = &m_disc;
-    model->m_crate.Destroy();
+    if (withCrate && model->m_crate.m_mesh) {
+      model->m_crate.m_mesh->Release();
+      model->m_crate.m_mesh = &m_crateMesh;
+    } else {
+      model->m_crate.Destroy();
+    }
     MapWireJoints(kNeutralWireJoints, model->m_heightOffset, model->m_actuators,
                   &model->m_platformYaw);
     return model;
@@ -65,6 +72,7 @@ class MachineStewartTest : public ::testing::Test {
   CallLog m_log;
   FakeMesh m_rod{m_log};
   FakeMesh m_disc{m_log};
+  FakeMesh m_crateMesh{m_log};
 };
 
 TEST_F(MachineStewartTest, BuildsItsMeshesAndKeepsTheLoadedCrate) {
@@ -129,13 +137,19 @@ TEST_F(MachineStewartTest, SmoothingKeepsTheLoadedMeshUnlessTessellationGivesOne
 }
 
 TEST_F(MachineStewartTest, EachPartWithItsMaterial) {
-  auto model = RecordingModel();
+  auto model = RecordingModel(true);
+  const CDXFileMesh& crate = model->m_crate;
+  ASSERT_EQ(crate.m_mesh, &m_crateMesh) << "crate.x was not loaded";
+  ASSERT_EQ(crate.m_materialCount, 1u);
+  const D3DMATERIAL9& boards = crate.m_materials[0];
+  ASSERT_EQ(boards.Diffuse.a, 1.0f) << "an opaque crate";
+  ASSERT_GT(boards.Power, 0.0f) << "a material whose power a wrong draw would set";
   ParameterEffect effect(m_log, SceneParameterNames());
   model->Render(&effect);
 
-  // Rod and body of six actuators, then the platform disc and the base disc.
-  EXPECT_EQ(Count(m_log, "DrawSubset 0"), 14) << ::testing::PrintToString(m_log);
-  ASSERT_EQ(effect.worlds.size(), 14u);
+  // Rod and body of six actuators, then the platform disc, the crate and the base disc.
+  EXPECT_EQ(Count(m_log, "DrawSubset 0"), 15) << ::testing::PrintToString(m_log);
+  ASSERT_EQ(effect.worlds.size(), 15u);
   const std::vector<std::string> firstActuator(m_log.begin(), m_log.begin() + 24);
   const std::vector<std::string> expected = {
       "GetVector g_matDiffuse", "GetVector g_matSpecular", "GetFloat g_matPower",
@@ -152,9 +166,17 @@ TEST_F(MachineStewartTest, EachPartWithItsMaterial) {
       std::find(m_log.begin(), m_log.end(), "SetVector g_matDiffuse 0.8 0.8 1.2 1");
   ASSERT_NE(platform, m_log.end());
   const std::vector<std::string> rest(platform, m_log.end());
+  char boardsDiffuse[96];
+  std::snprintf(boardsDiffuse, sizeof boardsDiffuse, "SetVector g_matDiffuse %g %g %g %g",
+                boards.Diffuse.r, boards.Diffuse.g, boards.Diffuse.b, boards.Diffuse.a);
   const std::vector<std::string> expectedRest = {
       "SetVector g_matDiffuse 0.8 0.8 1.2 1", "SetVector g_matSpecular 1 1 1.2 1",
       "SetFloat g_matPower 40", "CommitChanges", "DrawSubset 0", "EndPass", "End",
+      // the crate sets its texture and diffuse colour, never the specular or the power:
+      // those stay as the platform disc left them
+      "SetMatrix g_mWorld", "Begin 0", "BeginPass 0",
+      "SetTexture g_txScene " + TextureLabel(crate.m_materialTextures[0]), boardsDiffuse,
+      "CommitChanges", "DrawSubset 0", "EndPass", "End",
       // the base disc sets the diffuse colour only
       "SetMatrix g_mWorld", "Begin 0", "BeginPass 0", "SetVector g_matDiffuse 0.4 0.4 0.4 1",
       "CommitChanges", "DrawSubset 0", "EndPass", "End", "SetVector g_matDiffuse 0 0 0 0"};

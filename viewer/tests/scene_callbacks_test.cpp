@@ -3,9 +3,12 @@
 // where it was), the projection and the panel's place for two back-buffer sizes, one
 // model across a change of device, Wine's effect without OnResetDevice, every
 // creation and reset failure with its message box and nothing left behind, and frames
-// drawn through OnFrameRender with and without g_matPower.
+// drawn through OnFrameRender: the platform where it stands (against a frame without
+// the model) with and without g_matPower, and from above the room's 12 x 16 outline on
+// the black clear colour, drawn with the room mesh's FVF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "DXState.h"
 #include "FrameworkErrors.h"
 #include "MachineStewart.h"
+#include "MainWindow.h"
 #include "MediaFolder.h"
 #include "ParameterEffect.h"
 #include "PlatformSeams.h"
@@ -308,34 +312,193 @@ TEST_F(SceneCallbacks, AFailedResetReleasesWhatItMade) {
   ASSERT_EQ(OnResetDevice(Device(), &desc), S_OK) << "a later reset works";
 }
 
-TEST_F(SceneCallbacks, FramesDrawTheRoomAndThePlatformWithOrWithoutThePower) {
-  DXState state = {};
-  g_DXState = &state;
-  const D3DSURFACE_DESC desc = BackBuffer(m_device.Width(), m_device.Height());
-  state.m_backBufferDesc = desc;
-  ASSERT_EQ(OnCreateDevice(Device(), &desc), S_OK);
-  ASSERT_EQ(OnResetDevice(Device(), &desc), S_OK);
-  MapWireJoints(kNeutralWireJoints, g_Machine->m_heightOffset, g_Machine->m_actuators,
-                &g_Machine->m_platformYaw);
+// The scene's effect passed through to the real one, noting the device's FVF each
+// time a draw begins (the room's draw is the frame's first).
+class FvfNotingEffect : public FakeEffect {
+ public:
+  FvfNotingEffect(CallLog& log, ID3DXEffect* real, IDirect3DDevice9* device)
+      : FakeEffect(log, 0), m_real(real), m_device(device) {}
+
+  std::vector<DWORD> fvfAtBegin;
+
+  STDMETHOD_(D3DXHANDLE, GetParameterByName)(D3DXHANDLE parent, const char* name) override {
+    return m_real->GetParameterByName(parent, name);
+  }
+  STDMETHOD(SetMatrix)(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override {
+    return m_real->SetMatrix(parameter, matrix);
+  }
+  STDMETHOD(SetVector)(D3DXHANDLE parameter, const D3DXVECTOR4* vector) override {
+    return m_real->SetVector(parameter, vector);
+  }
+  STDMETHOD(GetVector)(D3DXHANDLE parameter, D3DXVECTOR4* vector) override {
+    return m_real->GetVector(parameter, vector);
+  }
+  STDMETHOD(SetFloat)(D3DXHANDLE parameter, FLOAT f) override {
+    return m_real->SetFloat(parameter, f);
+  }
+  STDMETHOD(GetFloat)(D3DXHANDLE parameter, FLOAT* f) override {
+    return m_real->GetFloat(parameter, f);
+  }
+  STDMETHOD(SetTexture)(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) override {
+    return m_real->SetTexture(parameter, texture);
+  }
+  STDMETHOD(Begin)(UINT* passes, DWORD flags) override {
+    DWORD fvf = 0;
+    m_device->GetFVF(&fvf);
+    fvfAtBegin.push_back(fvf);
+    return m_real->Begin(passes, flags);
+  }
+  STDMETHOD(BeginPass)(UINT pass) override { return m_real->BeginPass(pass); }
+  STDMETHOD(CommitChanges)() override { return m_real->CommitChanges(); }
+  STDMETHOD(EndPass)() override { return m_real->EndPass(); }
+  STDMETHOD(End)() override { return m_real->End(); }
+
+ private:
+  ID3DXEffect* m_real;
+  IDirect3DDevice9* m_device;
+};
+
+// Frames drawn through OnFrameRender on the real device with the generated media.
+class SceneFrames : public SceneCallbacks {
+ protected:
+  void SetUp() override {
+    SceneCallbacks::SetUp();
+    if (HasFatalFailure()) return;
+    g_DXState = &m_state;
+    g_ShowDetails = 0;
+    g_ShowHelp = 0;
+    const D3DSURFACE_DESC desc = BackBuffer(m_device.Width(), m_device.Height());
+    m_state.m_backBufferDesc = desc;
+    ASSERT_EQ(OnCreateDevice(Device(), &desc), S_OK);
+    ASSERT_EQ(OnResetDevice(Device(), &desc), S_OK);
+    MapWireJoints(kNeutralWireJoints, g_Machine->m_heightOffset, g_Machine->m_actuators,
+                  &g_Machine->m_platformYaw);
+  }
+
+  std::vector<uint32_t> Frame() {
+    OnFrameRender(Device(), 0.016f);
+    return m_device.ReadBackBuffer();
+  }
+  // A frame without the platform model.
+  std::vector<uint32_t> FrameWithoutTheModel() {
+    MachineStewart* model = g_Machine;
+    g_Machine = nullptr;
+    std::vector<uint32_t> pixels = Frame();
+    g_Machine = model;
+    return pixels;
+  }
+
+  // The pixel that a world point lands on through the camera.
+  POINT Project(float x, float y, float z) {
+    const D3DVIEWPORT9 viewport = {0, 0, m_device.Width(), m_device.Height(), 0, 1};
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    const D3DXVECTOR3 world(x, y, z);
+    D3DXVECTOR3 screen;
+    D3DXVec3Project(&screen, &world, &viewport, g_Camera.GetProjectionMatrix(),
+                    g_Camera.GetViewMatrix(), &identity);
+    return {static_cast<LONG>(screen.x), static_cast<LONG>(screen.y)};
+  }
+  // The colour (without the alpha byte) at a pixel of a frame.
+  uint32_t Colour(const std::vector<uint32_t>& pixels, POINT p) {
+    if (p.x < 0 || p.y < 0 || p.x >= LONG(m_device.Width()) || p.y >= LONG(m_device.Height())) {
+      ADD_FAILURE() << "pixel " << p.x << ", " << p.y << " is outside the frame";
+      return 0;
+    }
+    return PixelAt(pixels, m_device.Width(), UINT(p.x), UINT(p.y)) & 0xFFFFFF;
+  }
+
+  DXState m_state = {};
+};
+
+// The brightest of the three channels.
+int Brightness(uint32_t colour) {
+  return std::max({(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF});
+}
+
+TEST_F(SceneFrames, ThePlatformIsDrawnWhereItStandsWithOrWithoutThePower) {
   const D3DXVECTOR3 eye(0, 1.6f, 4), at(0, 1, 0);
   g_Camera.SetView(&eye, &at);
-  g_Camera.Advance(0);
+  const struct {
+    const char* name;
+    float x, y, z;
+  } parts[] = {
+      {"the crate's front", 0, 1.4f, 0.4f},
+      {"the platform disc's front rim", 0, 1.0f, 1.45f},
+      {"the body of actuator B0", 0.76f, 0.5f, 0.44f},
+      {"the base disc in front", 0, 0.05f, 1.1f},
+  };
+  const POINT wall = Project(-4, 3.5f, -7.99f);
 
   for (bool power : {true, false}) {
+    SCOPED_TRACE(power ? "with the power" : "without the power");
     const D3DXHANDLE saved = g_SceneParameters.power;
     if (!power) g_SceneParameters.power = nullptr;
-    OnFrameRender(Device(), 0.016f);
+    const std::vector<uint32_t> empty = FrameWithoutTheModel();
+    const std::vector<uint32_t> pixels = Frame();
     g_SceneParameters.power = saved;
-    const std::vector<uint32_t> pixels = m_device.ReadBackBuffer();
+    ASSERT_FALSE(empty.empty());
     ASSERT_FALSE(pixels.empty());
-    // The platform disc's front edge below the centre, and a wall above it.
-    const uint32_t platform =
-        PixelAt(pixels, m_device.Width(), m_device.Width() / 2 - 60, m_device.Height() / 2 + 30);
-    const uint32_t wall = PixelAt(pixels, m_device.Width(), 40, 60);
-    EXPECT_NE(platform & 0xFFFFFF, 0u) << (power ? "with" : "without") << " the power";
-    EXPECT_NE(wall & 0xFFFFFF, 0u) << (power ? "with" : "without") << " the power";
-    EXPECT_NE(platform, wall);
+    for (const auto& part : parts) {
+      const POINT p = Project(part.x, part.y, part.z);
+      EXPECT_NE(Colour(pixels, p), Colour(empty, p))
+          << part.name << " at " << p.x << ", " << p.y << ": the room shows through";
+      EXPECT_GT(Brightness(Colour(pixels, p)), 20) << part.name << " is black";
+    }
+    EXPECT_EQ(Colour(pixels, wall), Colour(empty, wall)) << "the model changed the back wall";
+    EXPECT_GT(Brightness(Colour(pixels, wall)), 20) << "the back wall is black";
   }
+}
+
+TEST_F(SceneFrames, FromAboveTheRoomIsTwelveWideAndSixteenDeepOnTheClearColour) {
+  // Above the room's footprint, looking down: the room's outline is its ceiling's
+  // edges (the ceiling itself faces down and is culled), and around it the clear
+  // colour shows.
+  const D3DXVECTOR3 eye(0, 30, -2), at(0, 0, 0);
+  g_Camera.SetView(&eye, &at);
+  // The room mesh's layout is set before the frame; the frame must set its own.
+  const DWORD roomFvf = g_RoomMesh.m_mesh->GetFVF();
+  const DWORD otherFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+  ASSERT_NE(roomFvf, otherFvf);
+  Device()->SetFVF(otherFvf);
+  CallLog unused;
+  ID3DXEffect* real = g_Effect;
+  FvfNotingEffect noting(unused, real, Device());
+  g_Effect = &noting;
+  const std::vector<uint32_t> pixels = Frame();
+  g_Effect = real;
+  ASSERT_FALSE(pixels.empty());
+  ASSERT_FALSE(noting.fvfAtBegin.empty());
+  EXPECT_EQ(noting.fvfAtBegin[0], roomFvf) << "the room was drawn without its FVF";
+
+  const struct {
+    const char* name;
+    float x, z;  // at the ceiling's height, 5
+    bool room;
+  } points[] = {
+      {"inside the right wall", 5.6f, 0, true},    {"outside the right wall", 6.4f, 0, false},
+      {"inside the left wall", -5.6f, 0, true},    {"outside the left wall", -6.4f, 0, false},
+      {"inside the far wall", 0, 7.6f, true},      {"outside the far wall", 0, 8.4f, false},
+      {"inside the near wall", 0, -7.6f, true},    {"outside the near wall", 0, -8.4f, false},
+      {"inside the far corner", 5.6f, 7.6f, true}, {"outside the far corner", 6.4f, 8.4f, false},
+  };
+  for (const auto& c : points) {
+    const POINT p = Project(c.x, 5, c.z);
+    const uint32_t colour = Colour(pixels, p);
+    if (c.room) {
+      EXPECT_GT(Brightness(colour), 20)
+          << c.name << " at " << p.x << ", " << p.y << std::hex << ": 0x" << colour;
+    } else {
+      EXPECT_EQ(colour, 0u) << c.name << " at " << p.x << ", " << p.y
+                            << ": not the clear colour, black";
+    }
+  }
+  // A band left of the room, below the overlay's first line and above its hint, is
+  // all clear colour.
+  int notBlack = 0;
+  for (LONG y = 30; y < 370; y += 4)
+    for (LONG x = 10; x < 150; x += 4) notBlack += Colour(pixels, {x, y}) != 0;
+  EXPECT_EQ(notBlack, 0) << "pixels beside the room are not black";
 }
 
 // The room's static mesh without a device: empty, so it draws nothing.

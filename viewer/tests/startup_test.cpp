@@ -53,7 +53,10 @@ int WINAPI RecordWithOwner(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 }
 
 HMODULE WINAPI NoModule(LPCWSTR) { return nullptr; }
-HMODULE WINAPI NoDirect3D(LPCWSTR) { return nullptr; }
+HMODULE WINAPI NoDirect3D(LPCWSTR, HANDLE, DWORD) {
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
 
 // Runs RunViewer on a thread of its own (COM's apartment is per thread), optionally
 // after putting COM into the multithreaded apartment there.

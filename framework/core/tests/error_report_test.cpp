@@ -166,12 +166,15 @@ TEST_F(StateAccessors, GetDeviceSettingsGivesACopy) {
 // GetDirect3D, with the library loader steered through its seam.
 int g_loads = 0;
 bool g_d3d9Missing = false;
-HMODULE WINAPI CountingLoader(LPCWSTR name) {
+HMODULE WINAPI CountingLoader(LPCWSTR name, HANDLE reserved, DWORD flags) {
   if (lstrcmpiW(name, L"d3d9.dll") == 0) {
     ++g_loads;
-    if (g_d3d9Missing) return nullptr;
+    if (g_d3d9Missing) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
   }
-  return LoadLibraryW(name);
+  return LoadLibraryExW(name, reserved, flags);
 }
 FARPROC WINAPI NoDirect3DCreate9(HMODULE module, LPCSTR name) {
   return lstrcmpA(name, "Direct3DCreate9") == 0 ? nullptr : GetProcAddress(module, name);

@@ -1,12 +1,16 @@
 // The functions looked up at run time: the multi-monitor functions with and without
-// USER32's entries, and XInputEnable with and without its library. The lookups are
-// steered through the seams; each test starts as a fresh process would.
+// USER32's entries, XInputEnable with and without its library, and the system folder
+// that every library is loaded from. The lookups are steered through the seams; each
+// test starts as a fresh process would.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FrameworkStateScope.h"
+#include "MainWindow.h"
 #include "PlatformSeams.h"
 #include "RuntimeFunctions.h"
 
@@ -152,12 +156,15 @@ int g_xinputLoads = 0;
 bool g_xinputMissing = false;
 std::vector<BOOL> g_enables;
 
-HMODULE WINAPI XInputLoader(LPCWSTR name) {
+HMODULE WINAPI XInputLoader(LPCWSTR name, HANDLE reserved, DWORD flags) {
   if (lstrcmpiW(name, L"xinput1_3.dll") == 0) {
     ++g_xinputLoads;
-    if (g_xinputMissing) return nullptr;
+    if (g_xinputMissing) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
   }
-  return LoadLibraryW(name);
+  return LoadLibraryExW(name, reserved, flags);
 }
 
 void WINAPI RecordEnable(BOOL enable) { g_enables.push_back(enable); }
@@ -213,6 +220,41 @@ TEST_F(RuntimeXInput, AFoundEntryIsKeptAndCalledWithEachState) {
   EXPECT_EQ(1, g_xinputLoads);
   EXPECT_EQ(1, Count("XInputEnable"));
   EXPECT_EQ(std::vector<BOOL>({TRUE, FALSE, TRUE}), g_enables);
+}
+
+// Every library that the framework loads, asked for in the system folder only.
+std::vector<std::pair<std::wstring, DWORD>> g_loads;
+HMODULE WINAPI RecordingLoader(LPCWSTR name, HANDLE reserved, DWORD flags) {
+  g_loads.push_back({name, flags});
+  return LoadLibraryExW(name, reserved, flags);
+}
+
+TEST(RuntimeFunctions, LibrariesComeFromTheSystemFolder) {
+  const struct {
+    const char* name;
+    void (*use)();
+    const wchar_t* library;
+  } cases[] = {
+      {"Direct3D 9", [] { EXPECT_TRUE(LoadDirect3D9()); }, L"d3d9.dll"},
+      {"XInput", [] { EnableXInput(true); }, L"xinput1_3.dll"},
+      {"the framework's set-up (DPI awareness)",
+       [] {
+         FrameworkStateScope state(nullptr);
+         InitFramework();
+       },
+       L"user32.dll"},
+  };
+  ScopedSeam<LoadLibraryFn> loader(g_loadLibrary, &RecordingLoader);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetRuntimeLookups();
+    g_loads.clear();
+    c.use();
+    ASSERT_EQ(1u, g_loads.size());
+    EXPECT_EQ(0, lstrcmpiW(c.library, g_loads[0].first.c_str()));
+    EXPECT_EQ(static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32), g_loads[0].second);
+  }
+  ForgetRuntimeLookups();
 }
 
 TEST(RuntimeFunctions, TheRealXInputEnableIsFoundAndCalled) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -84,11 +85,28 @@ ToolRun RunTool(const std::string& arguments) {
 
 const std::string kSamples = TAVRO_TOOL_SAMPLES_DIR;
 
-TEST(DeviceMatchTool, SampleGivesTheDocumentedOutput) {
-  const ToolRun run = RunTool(kSamples + "/two-adapters.txt " + kSamples + "/callers.txt");
-  EXPECT_EQ(run.exitCode, 0u) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, ReadWhole(kSamples + "/two-adapters-callers.expected"));
+TEST(DeviceMatchTool, SamplesGiveTheDocumentedOutput) {
+  struct Case {
+    const char* name;
+    const char* files;  // in samples/, space-separated
+    const char* expected;
+  } cases[] = {
+      {"the framework's requests on two adapters", "two-adapters.txt callers.txt",
+       "two-adapters-callers.expected"},
+      {"caps naming another adapter's ordinal", "caps-ordinal.txt", "caps-ordinal.expected"},
+      {"desktops changed for one request", "two-adapters.txt desktop-changes.txt",
+       "two-adapters-desktop-changes.expected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream names(c.files);
+    std::string arguments, name;
+    while (names >> name) arguments += " " + kSamples + "/" + name;
+    const ToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ReadWhole(kSamples + "/" + c.expected));
+  }
 }
 
 TEST(DeviceMatchTool, RealAdapter) {
@@ -112,6 +130,9 @@ TEST(DeviceMatchTool, Arguments) {
   const std::string bad =
       ProgramFolder() + "device_match_tool_test." + std::to_string(GetCurrentProcessId()) + ".txt";
   std::ofstream(bad) << "adapter A\nrefresh 60\n";
+  const std::string third = ProgramFolder() + "device_match_tool_test." +
+                            std::to_string(GetCurrentProcessId()) + ".third.txt";
+  std::ofstream(third) << "request r\n  desktop 2 X8R8G8B8 1024x768\n";
   struct Case {
     const char* name;
     std::string arguments;
@@ -119,6 +140,9 @@ TEST(DeviceMatchTool, Arguments) {
     std::string out, err;  // found in the output
   } cases[] = {
       {"help", "--help", 0, "usage: device_match_tool [--real] FILE...", ""},
+      {"help: the caps' ordinal", "--help", 0, "vs=<major>.<minor> ordinal=<n>", ""},
+      {"help: a request's desktop", "--help", 0,
+       "    desktop <ordinal> <format> <w>x<h>[@<hz>] | desktop <ordinal> fail\n", ""},
       {"nothing to read", "", 1, "", "device_match_tool: no input (try --help)"},
       {"missing file", kSamples + "/no-such-file.txt", 1, "",
        "device_match_tool: cannot read " + kSamples + "/no-such-file.txt"},
@@ -126,6 +150,11 @@ TEST(DeviceMatchTool, Arguments) {
        "device_match_tool: " + bad + ":2: unknown line \"refresh\""},
       {"--real with adapters", "--real " + kSamples + "/two-adapters.txt", 1, "",
        "--real takes no adapter descriptions"},
+      {"--real with a request's desktop", "--real " + kSamples + "/desktop-changes.txt", 1, "",
+       "device_match_tool: --real takes no desktop in a request"},
+      {"a request's desktop of an adapter not described",
+       kSamples + "/two-adapters.txt \"" + third + "\"", 1, "",
+       "device_match_tool: request r: no adapter 2 for its desktop"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +164,7 @@ TEST(DeviceMatchTool, Arguments) {
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
   DeleteFileA(bad.c_str());
+  DeleteFileA(third.c_str());
 }
 
 TEST(MatchToolInput, MalformedLines) {
@@ -158,6 +188,14 @@ TEST(MatchToolInput, MalformedLines) {
       {"bad caps item", "adapter A\ncaps vs=3", "t:2: bad caps item \"vs=3\""},
       {"unknown interval", "adapter A\ncaps intervals=ONE|FIVE",
        "t:2: bad caps item \"intervals=ONE|FIVE\""},
+      {"caps ordinal not a number", "adapter A\ncaps ordinal=one",
+       "t:2: bad caps item \"ordinal=one\""},
+      {"request desktop without ordinal", "request r\ndesktop X8R8G8B8 640x480",
+       "t:2: desktop in a request needs <ordinal> <format> <width>x<height>[@<hz>] or "
+       "<ordinal> fail"},
+      {"request desktop without size", "request r\ndesktop 0 X8R8G8B8",
+       "t:2: desktop in a request needs <ordinal> <format> <width>x<height>[@<hz>] or "
+       "<ordinal> fail"},
       {"unknown keyword", "adapter A\nrefresh 60", "t:2: unknown line \"refresh\""},
       {"input outside a request", "input Windowed=1", "t:1: input outside a request"},
       {"request without name", "request", "t:1: request needs one name"},
@@ -194,7 +232,10 @@ adapter  Card #2 of 3
 adapter Other
   caps fail
   desktop fail
+  caps ordinal=0
 request r1
+  desktop 1 X8R8G8B8 800x600@72
+  desktop 0 fail
   input Windowed=1 BackBufferWidth=800
   input AutoDepthStencilFormat=D24S8 MultiSampleType=NONMASKABLE behaviorFlags=0x20
   match windowed=preserve resolution=closest DEPTHFORMAT=2
@@ -231,11 +272,21 @@ request r2
   EXPECT_EQ(card.multiSamples[0].surfaceFormat, D3DFMT_D24S8);
   EXPECT_EQ(card.multiSamples[0].type, D3DMULTISAMPLE_4_SAMPLES);
   EXPECT_EQ(card.multiSamples[0].qualityLevels, 3u);
+  EXPECT_FALSE(card.capsOrdinal.has_value());  // the adapter's own
   EXPECT_TRUE(FAILED(input.adapters[1].capsResult));
   EXPECT_TRUE(FAILED(input.adapters[1].desktopResult));
+  EXPECT_EQ(input.adapters[1].capsOrdinal, std::optional<UINT>(0));
 
   ASSERT_EQ(input.requests.size(), 2u);
   const MatchRequest& r1 = input.requests[0];
+  ASSERT_EQ(r1.desktops.size(), 2u);
+  EXPECT_EQ(r1.desktops[0].ordinal, 1u);
+  EXPECT_EQ(r1.desktops[0].mode.Format, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(r1.desktops[0].mode.Height, 600u);
+  EXPECT_EQ(r1.desktops[0].mode.RefreshRate, 72u);
+  EXPECT_EQ(r1.desktops[0].result, D3D_OK);
+  EXPECT_EQ(r1.desktops[1].ordinal, 0u);
+  EXPECT_TRUE(FAILED(r1.desktops[1].result));
   EXPECT_TRUE(r1.hasInput);
   EXPECT_EQ(r1.input.presentParams.Windowed, 1);
   EXPECT_EQ(r1.input.presentParams.BackBufferWidth, 800u);
@@ -248,6 +299,7 @@ request r2
   EXPECT_EQ(r1.options.depthFormat, static_cast<UINT>(MATCH_CLOSEST));
   EXPECT_EQ(r1.options.adapterOrdinal, static_cast<UINT>(MATCH_IGNORE));
   EXPECT_EQ(input.requests[1].name, "r2");
+  EXPECT_TRUE(input.requests[1].desktops.empty());
   EXPECT_FALSE(input.requests[1].hasInput);
   EXPECT_FALSE(input.requests[1].hasOptions);
 }

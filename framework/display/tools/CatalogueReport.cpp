@@ -52,7 +52,8 @@ std::string DescribeCatalogue(const DXEnumeration& enumeration) {
     text += adapter->displayModes.empty() ? "  modes: none\n" : modes + "\n";
     for (const auto& device : adapter->devices) {
       const D3DCAPS9& caps = device->caps;
-      text += "  device HAL: devcaps=" + HexText(caps.DevCaps) +
+      text += "  device HAL: ordinal=" + std::to_string(caps.AdapterOrdinal) +
+              " devcaps=" + HexText(caps.DevCaps) +
               " intervals=" + HexText(caps.PresentationIntervals) +
               " vs=" + std::to_string(D3DSHADER_VERSION_MAJOR(caps.VertexShaderVersion)) + "." +
               std::to_string(D3DSHADER_VERSION_MINOR(caps.VertexShaderVersion)) +

@@ -44,6 +44,22 @@ bool ParseSize(const std::string& text, D3DFORMAT format, D3DDISPLAYMODE* mode) 
   return true;
 }
 
+// <format> <width>x<height>[@<hz>] or fail, from words[first] on.
+bool ParseDesktop(const std::vector<std::string>& words, size_t first, D3DDISPLAYMODE* mode,
+                  HRESULT* result) {
+  D3DFORMAT format;
+  if (words.size() == first + 1 && Is(words[first], "fail")) {
+    *result = D3DERR_INVALIDCALL;
+    return true;
+  }
+  if (words.size() == first + 2 && ParseFormat(words[first], &format) &&
+      ParseSize(words[first + 1], format, mode)) {
+    *result = D3D_OK;
+    return true;
+  }
+  return false;
+}
+
 bool ParseRuleFormat(const std::string& text, D3DFORMAT* format) {
   if (text == "*") {
     *format = kAnyFormat;
@@ -191,6 +207,7 @@ class Reader {
     if (Is(keyword, "adapter")) return StartAdapter(Trimmed(trimmed.substr(keyword.size())));
     if (Is(keyword, "request")) return StartRequest(words);
     if (Is(keyword, "input") || Is(keyword, "match")) return RequestLine(words);
+    if (Is(keyword, "desktop") && m_request) return RequestDesktopLine(words);
     return AdapterLine(words);
   }
 
@@ -232,6 +249,17 @@ class Reader {
     return "";
   }
 
+  std::string RequestDesktopLine(const std::vector<std::string>& words) {
+    RequestDesktop desktop;
+    if (words.size() < 3 || !ParseNumber(words[1], &desktop.ordinal) ||
+        !ParseDesktop(words, 2, &desktop.mode, &desktop.result)) {
+      return "desktop in a request needs <ordinal> <format> <width>x<height>[@<hz>] or "
+             "<ordinal> fail";
+    }
+    m_request->desktops.push_back(desktop);
+    return "";
+  }
+
   // The rule list of that kind, emptied the first time the adapter names the kind.
   template <class Rule>
   std::vector<Rule>& Rules(Kind kind, std::vector<Rule>& rules) {
@@ -249,13 +277,7 @@ class Reader {
     int windowed;
 
     if (Is(keyword, "desktop")) {
-      if (count(2) && Is(words[1], "fail")) {
-        adapter.desktopResult = D3DERR_INVALIDCALL;
-        return "";
-      }
-      if (count(3) && ParseFormat(words[1], &f0) && ParseSize(words[2], f0, &adapter.desktop)) {
-        return "";
-      }
+      if (ParseDesktop(words, 1, &adapter.desktop, &adapter.desktopResult)) return "";
       return "desktop needs <format> <width>x<height>[@<hz>] or fail";
     }
     if (Is(keyword, "modes")) {
@@ -329,6 +351,9 @@ class Reader {
       if (ok && Is(key, "devcaps")) {
         ok = ParseNumber(text, &major);
         if (ok) caps.DevCaps = major;
+      } else if (ok && Is(key, "ordinal")) {
+        ok = ParseNumber(text, &major);
+        if (ok) m_adapter->capsOrdinal = major;
       } else if (ok && Is(key, "intervals")) {
         ok = ParseIntervals(text, &caps.PresentationIntervals);
       } else if (ok && Is(key, "vs")) {

@@ -10,8 +10,17 @@
 #include "DeviceMatching.h"
 #include "FakeDirect3D9.h"
 
+// An adapter's current display mode for one request only.
+struct RequestDesktop {
+  UINT ordinal = 0;
+  D3DDISPLAYMODE mode = {};
+  HRESULT result = D3D_OK;  // a failure: GetAdapterDisplayMode fails during the call
+};
+
 struct MatchRequest {
   std::string name;
+  // The adapters' desktops for this call, in the order given; a later one wins.
+  std::vector<RequestDesktop> desktops;
   bool hasInput = false;  // false: FindValidDeviceSettings gets no input
   DeviceSettings input = {};
   bool hasOptions = false;  // false: no MatchOptions

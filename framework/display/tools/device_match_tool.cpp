@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "CatalogueReport.h"
 #include "DXEnumeration.h"
@@ -33,8 +34,12 @@ keywords, names and field names ignore case:
                                       1280x1024@60); "desktop fail" fails the call
     modes <format> <w>x<h>[@<hz>] ... display modes, appended in order
     caps devcaps=<n> intervals=<n|IMMEDIATE|ONE|TWO|THREE|FOUR joined by |>
-         vs=<major>.<minor>    (defaults 0x00010000, IMMEDIATE|ONE, 3.0);
-                               "caps fail" makes GetDeviceCaps fail
+         vs=<major>.<minor> ordinal=<n>
+                               (defaults 0x00010000, IMMEDIATE|ONE, 3.0 and the
+                               adapter's own ordinal); ordinal is the caps'
+                               AdapterOrdinal, with which the catalogue makes its
+                               second blending check; "caps fail" makes
+                               GetDeviceCaps fail
     monitor <n>                GetAdapterMonitor's handle
     devicetype <adapter format> <back-buffer format> <windowed>
     blending <adapter format> <back-buffer format>
@@ -49,6 +54,12 @@ keywords, names and field names ignore case:
                                format or windowed value of * matches anything
 
   request <name>               a FindValidDeviceSettings call
+    desktop <ordinal> <format> <w>x<h>[@<hz>] | desktop <ordinal> fail
+                               that adapter's current display mode (as
+                               GetAdapterDisplayMode answers) for this call only,
+                               as after a change of the desktop; the catalogue
+                               stays the one built from the adapter's own
+                               desktop line (not with --real)
     input none | input <field>=<value> ...
         fields: adapterOrdinal adapterFormat behaviorFlags BackBufferWidth
         BackBufferHeight BackBufferFormat BackBufferCount MultiSampleType
@@ -66,7 +77,7 @@ keywords, names and field names ignore case:
 Output: "catalogue: <n> adapters", then per adapter
   adapter <ordinal> "<display name>"
     modes: <format> <w>x<h>@<hz> ...
-    device HAL: devcaps=<hex> intervals=<hex> vs=<major>.<minor> combos=<n>
+    device HAL: ordinal=<n> devcaps=<hex> intervals=<hex> vs=<major>.<minor> combos=<n>
     combo <adapter format> / <back-buffer format> <full-screen|windowed>
       depth-stencil: <formats>
       multisample: <type>(<quality count>) ...
@@ -82,6 +93,33 @@ Exit code 0 when every file was read, 1 on a usage or input error.
 int Fail(const std::string& message) {
   fprintf(stderr, "device_match_tool: %s\n", message.c_str());
   return 1;
+}
+
+// Empty when every desktop that a request names belongs to a described adapter.
+std::string CheckRequestDesktops(const MatchToolInput& input, bool real) {
+  for (const MatchRequest& request : input.requests) {
+    for (const RequestDesktop& desktop : request.desktops) {
+      if (real) return "--real takes no desktop in a request";
+      if (desktop.ordinal >= input.adapters.size()) {
+        return "request " + request.name + ": no adapter " + std::to_string(desktop.ordinal) +
+               " for its desktop";
+      }
+    }
+  }
+  return "";
+}
+
+// One FindValidDeviceSettings call, with the request's desktops in place for it only.
+HRESULT RunRequest(const MatchRequest& request, FakeDirect3D9* fake, DeviceSettings* result) {
+  const std::vector<FakeAdapter> own = fake->adapters;
+  for (const RequestDesktop& desktop : request.desktops) {
+    fake->adapters[desktop.ordinal].desktop = desktop.mode;
+    fake->adapters[desktop.ordinal].desktopResult = desktop.result;
+  }
+  const HRESULT hr = FindValidDeviceSettings(result, request.hasInput ? &request.input : nullptr,
+                                             request.hasOptions ? &request.options : nullptr);
+  fake->adapters = own;
+  return hr;
 }
 
 }  // namespace
@@ -108,6 +146,8 @@ int main(int argc, char** argv) {
   }
   if (!real && files == 0) return Fail("no input (try --help)");
   if (real && !input.adapters.empty()) return Fail("--real takes no adapter descriptions");
+  const std::string desktopProblem = CheckRequestDesktops(input, real);
+  if (!desktopProblem.empty()) return Fail(desktopProblem);
 
   // The framework's state record with the fake, or with nothing for the real object.
   DXState state = {};
@@ -121,8 +161,7 @@ int main(int argc, char** argv) {
 
   for (const MatchRequest& request : input.requests) {
     DeviceSettings result = {};
-    const HRESULT hr = FindValidDeviceSettings(&result, request.hasInput ? &request.input : nullptr,
-                                               request.hasOptions ? &request.options : nullptr);
+    const HRESULT hr = RunRequest(request, &fake, &result);
     std::string line = "request " + request.name + ": " + ResultName(hr);
     if (SUCCEEDED(hr)) line += " " + DescribeSettings(result);
     printf("%s\n", line.c_str());

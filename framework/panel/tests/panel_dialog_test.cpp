@@ -339,6 +339,24 @@ TEST_F(DialogTest, HotkeysPressTheFirstControlWithTheKey) {
   DXDialog::RequestFocus(EditBox());
   EXPECT_TRUE(Key('K')) << "the edit box consumes the key itself";
   EXPECT_TRUE(seen.empty());
+  // Not even for the keys that the box leaves alone: they go on to the window.
+  ProbeControl* probe = AddProbe(9, {120, 200, 170, 220});
+  const struct {
+    const char* name;
+    UINT key;
+  } leftAlone[] = {{"Escape", VK_ESCAPE}, {"Tab", VK_TAB}, {"Insert", VK_INSERT}};
+  for (const auto& k : leftAlone) {
+    SCOPED_TRACE(k.name);
+    probe->m_hotkey = k.key;
+    DXDialog::RequestFocus(EditBox());
+    seen.clear();
+    EXPECT_FALSE(Key(k.key)) << "not consumed";
+    EXPECT_TRUE(seen.empty()) << "a hotkey was pressed";
+    // Without the focus the same key presses the probe.
+    DXDialog::ClearFocus();
+    EXPECT_TRUE(Key(k.key));
+    EXPECT_EQ((std::vector<std::string>{"9: hotkey"}), seen);
+  }
   // A focused control that does not consume the key leaves it to the hotkeys.
   seen.clear();
   DXDialog::RequestFocus(b);

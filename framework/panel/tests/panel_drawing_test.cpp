@@ -200,6 +200,28 @@ TEST_F(DrawingTest, TextIsDrawnWithAnIdentityTransformAndAnOptionalShadow) {
   Font().drawResult = 0;
   EXPECT_EQ(E_FAIL, dialog.DrawText("x", &e, &rect, true));
   EXPECT_EQ(2u, Font().draws.size()) << "the shadow's failure ends it";
+  Font().drawResult = -1;
+
+  // Without a font nothing is drawn and the failure is reported.
+  const struct {
+    const char* name;
+    bool noManager, fontObjectGone;
+  } withoutFont[] = {
+      {"no resource manager", true, false},
+      {"the font object released", false, true},
+  };
+  for (const auto& c : withoutFont) {
+    SCOPED_TRACE(c.name);
+    Font().draws.clear();
+    DXFontNode* node = manager.GetFontNode(dialog.m_fontSlots[0]);
+    ID3DXFont* font = node->font;
+    if (c.noManager) dialog.m_manager = nullptr;
+    if (c.fontObjectGone) node->font = nullptr;
+    EXPECT_EQ(E_FAIL, dialog.DrawText("x", &e, &rect, true));
+    dialog.m_manager = &manager;
+    node->font = font;
+    EXPECT_TRUE(Font().draws.empty());
+  }
 }
 
 TEST_F(DrawingTest, ARectangleLiesOnHalfPixelsAboveWhatTheSpriteQueued) {

@@ -52,6 +52,7 @@ class EditBoxTest : public PanelTest {
   void Run(const EditCase& c) {
     SCOPED_TRACE(c.name);
     CDXEditBox* box = EditBox();
+    std::memset(box->m_text, 0, sizeof box->m_text);
     box->SetText(c.text);
     if (c.caret >= 0) box->m_caretPos = c.caret;
     if (c.anchor >= 0) box->m_anchorPos = c.anchor;
@@ -64,6 +65,11 @@ class EditBoxTest : public PanelTest {
     EXPECT_EQ(c.changes, Events(DXEVENT_EDIT_CHANGE)) << "changes";
     EXPECT_EQ(c.enters, Events(DXEVENT_EDIT_ENTER)) << "enters";
     for (const PanelEvent& e : g_panel.events) EXPECT_EQ(3, e.id);
+    // Behind a text within the limit the buffer was clear; no edit writes past its end.
+    if (std::strlen(c.text) <= static_cast<size_t>(box->m_maxLength)) {
+      for (size_t i = std::strlen(box->GetText()); i < sizeof box->m_text; ++i)
+        ASSERT_EQ('\0', box->m_text[i]) << "a byte written past the text at " << i;
+    }
   }
 };
 
@@ -82,6 +88,17 @@ TEST_F(EditBoxTest, TypingInsertingAndOverwriting) {
        12,
        0},
       {"a full box at its end keeps its text", kFull, -1, -1, true, {C('x')}, kFull, 21, 21, 1, 0},
+      {"overwriting at the end of a full box keeps its text",
+       kFull,
+       -1,
+       -1,
+       false,
+       {C('x')},
+       kFull,
+       21,
+       21,
+       1,
+       0},
       {"a full box in insert mode drops its last character",
        kFull,
        5,
@@ -368,6 +385,15 @@ TEST_F(EditBoxTest, ALongTextIsKeptUntilTheNextEdit) {
   EXPECT_STREQ(kThirty, box->GetText()) << "SetText does not cut";
   EXPECT_EQ(21, box->m_caretPos);
   EXPECT_EQ(21, box->m_anchorPos);
+  // A text longer than the buffer is cut at 255 characters; the fields behind the
+  // buffer stay as they were.
+  std::string longest;
+  for (int i = 0; i < 300; ++i) longest += static_cast<char>('a' + i % 26);
+  box->SetText(longest.c_str());
+  EXPECT_EQ(longest.substr(0, 255), box->GetText());
+  EXPECT_EQ(21, box->m_maxLength);
+  EXPECT_EQ(5, box->m_border);
+  EXPECT_EQ(21, box->m_caretPos);
   const std::string first21(kThirty, 21);
   std::string overwritten = kThirty;
   overwritten[21] = 'X';
@@ -576,6 +602,67 @@ TEST_F(EditBoxDrawingTest, TheCaretBlinksAtTheSystemsRate) {
   Send(WM_ACTIVATEAPP, FALSE);
   DrawAt(102.8);
   EXPECT_FALSE(CaretDrawn());
+}
+
+TEST_F(EditBoxDrawingTest, CaretKeysDeletingAndTheFocusShowTheCaretAgain) {
+  enum Action { kStroke, kClick, kReactivate };
+  struct Case {
+    const char* name;
+    Action action;
+    Stroke stroke;
+    int caret;
+    bool restarts;
+  };
+  const Stroke none = C(0);
+  const Case cases[] = {
+      {"End", kStroke, K(VK_END), 2, true},
+      {"Home", kStroke, K(VK_HOME), 2, true},
+      {"Left", kStroke, K(VK_LEFT), 2, true},
+      {"Right", kStroke, K(VK_RIGHT), 2, true},
+      {"Shift+Right", kStroke, K(VK_RIGHT, true), 2, true},
+      {"Left at the start, where the caret cannot move", kStroke, K(VK_LEFT), 0, true},
+      {"Delete", kStroke, K(VK_DELETE), 2, true},
+      {"Delete at the end", kStroke, K(VK_DELETE), 6, true},
+      {"Backspace", kStroke, C(8), 2, true},
+      {"Backspace at the start", kStroke, C(8), 0, true},
+      {"the focus taken by a click", kClick, none, 2, true},
+      {"the focus given back on reactivation", kReactivate, none, 2, true},
+      // Up and Down move nothing: the blink goes on as before.
+      {"Up", kStroke, K(VK_UP), 2, false},
+  };
+  CDXEditBox* box = EditBox();
+  double t = 200.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (DXDialog::s_focusControl != box) DXDialog::RequestFocus(box);
+    box->SetText("abcdef");
+    box->m_caretPos = box->m_anchorPos = c.caret;
+    if (c.action == kClick) DXDialog::ClearFocus();
+    if (c.action == kReactivate) Send(WM_ACTIVATEAPP, FALSE);
+    // The caret went into its hidden phase at t; it would show again at t + 0.5.
+    box->m_caretVisible = false;
+    box->m_lastToggle = t;
+    DrawAt(t + 0.3);
+    ASSERT_FALSE(CaretDrawn());
+
+    switch (c.action) {
+      case kStroke: Play(c.stroke); break;
+      case kClick:
+        Mouse(WM_LBUTTONDOWN, 60, 80);
+        Mouse(WM_LBUTTONUP, 60, 80);
+        break;
+      case kReactivate: Send(WM_ACTIVATEAPP, TRUE); break;
+    }
+    ASSERT_TRUE(box->m_hasFocus);
+    // A restart shows the caret at once for a whole new interval from t + 0.3.
+    DrawAt(t + 0.3);
+    EXPECT_EQ(c.restarts, CaretDrawn()) << "at once";
+    DrawAt(t + 0.6);
+    EXPECT_TRUE(CaretDrawn()) << "0.3 s later";
+    DrawAt(t + 0.85);
+    EXPECT_EQ(!c.restarts, CaretDrawn()) << "0.55 s later";
+    t += 10.0;
+  }
 }
 
 TEST_F(EditBoxDrawingTest, WithBlinkingSwitchedOffTheCaretStays) {

@@ -182,6 +182,13 @@ TEST(DeviceCursor, FailuresAreReturnedAndLeaveNoImage) {
   }
 }
 
+// The clips asked for, as ClipCursor saw them (null: released).
+std::vector<bool> g_clipsReleased;
+BOOL WINAPI RecordClip(const RECT* rect) {
+  g_clipsReleased.push_back(rect == nullptr);
+  return TRUE;
+}
+
 TEST(DeviceCursor, EveryModeReleasesTheCursorClip) {
   for (bool fullScreen : {false, true}) {
     SCOPED_TRACE(fullScreen ? "full screen" : "windowed");
@@ -191,20 +198,14 @@ TEST(DeviceCursor, EveryModeReleasesTheCursorClip) {
       ASSERT_EQ(S_OK, ToggleFullScreen());
     }
     bed.log.Clear();
-    const RECT small = {10, 10, 50, 50};
-    ASSERT_TRUE(ClipCursor(&small));
-    RECT clip = {};
-    GetClipCursor(&clip);
-    ASSERT_EQ(40, clip.right - clip.left) << "the clip took hold";
+    ScopedSeam<ClipCursorFn> clip(g_clipCursor, &RecordClip);
+    g_clipsReleased.clear();
 
     SetupCursor();
-    GetClipCursor(&clip);
-    EXPECT_GT(clip.right - clip.left, 40);
-    EXPECT_GT(clip.bottom - clip.top, 40);
+    EXPECT_EQ(g_clipsReleased, std::vector<bool>{true});
     // Windowed, the device cursor is left alone.
     EXPECT_EQ(fullScreen, !bed.log.Matching("device2.ShowCursor").empty()) << bed.log.Text();
     EXPECT_EQ(fullScreen, !bed.log.Calls().empty()) << bed.log.Text();
-    ClipCursor(nullptr);
   }
 }
 

@@ -251,7 +251,10 @@ TEST(DeviceLifecycle, TheCurrentRecordItselfCanBeApplied) {
 
 TEST(DeviceLifecycle, WithoutDirect3DNothingChangesAndNothingIsShown) {
   struct NoLibrary {
-    static HMODULE WINAPI Load(LPCWSTR) { return nullptr; }
+    static HMODULE WINAPI Load(LPCWSTR, HANDLE, DWORD) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
   };
   ForgetRuntimeLookups();
   ScopedSeam<LoadLibraryFn> noLibrary(g_loadLibrary, &NoLibrary::Load);

@@ -302,15 +302,18 @@ TEST_F(WindowProc, TheDeviceCursorRowsNeedActivity) {
   EXPECT_TRUE(bed.log.Calls().empty()) << bed.log.Text();
 }
 
+int g_clipReleases = 0;
+BOOL WINAPI CountRelease(const RECT* rect) {
+  if (!rect) ++g_clipReleases;
+  return TRUE;
+}
+
 TEST_F(WindowProc, LosingActivationInFullScreenReleasesTheCursorClip) {
   EnterFullScreen();
-  RECT small = {10, 10, 50, 50};
-  ClipCursor(&small);
+  ScopedSeam<ClipCursorFn> clip(g_clipCursor, &CountRelease);
+  g_clipReleases = 0;
   Send(WM_ACTIVATEAPP, FALSE, 0);
-  RECT clip = {};
-  GetClipCursor(&clip);
-  EXPECT_GT(clip.right - clip.left, 40);
-  ClipCursor(nullptr);
+  EXPECT_EQ(g_clipReleases, 1);
 }
 
 TEST_F(WindowProc, PowerAndMenuRows) {

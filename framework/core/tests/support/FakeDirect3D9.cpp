@@ -200,7 +200,7 @@ HRESULT FakeDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* ca
   if (FAILED(fake->capsResult)) return fake->capsResult;
   *caps = fake->caps;
   caps->DeviceType = type;
-  caps->AdapterOrdinal = adapter;
+  caps->AdapterOrdinal = fake->capsOrdinal.value_or(adapter);
   caps->MasterAdapterOrdinal = adapter;
   caps->NumberOfAdaptersInGroup = 1;
   return D3D_OK;

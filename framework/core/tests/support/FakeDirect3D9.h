@@ -22,6 +22,7 @@
 #include <d3d9.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct FakeAdapter {
   D3DDISPLAYMODE desktop = {};        // GetAdapterDisplayMode
   HRESULT desktopResult = D3D_OK;     // a failure: GetAdapterDisplayMode writes nothing
   D3DCAPS9 caps = {};                 // AdapterOrdinal and DeviceType are filled in
+  std::optional<UINT> capsOrdinal;    // the caps' AdapterOrdinal; none: the adapter's own
   HRESULT capsResult = D3D_OK;        // a failure: GetDeviceCaps writes nothing
   HMONITOR monitor = nullptr;         // GetAdapterMonitor
   std::vector<DeviceTypeRule> deviceTypes;

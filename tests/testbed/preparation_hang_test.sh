@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The test bed's prefix preparation when its steps hang (scripts/testbed.sh). A fake
+# wineboot first in PATH hangs at its first call; at its second it lays out a prepared
+# prefix (a copy of <build>/win/wineprefix, without its marks) and leaves a Wine program
+# (notepad) running there, so that the wait for the prefix's server hangs as it does
+# under load when the prefix's system processes never exit. With every step bounded to
+# TESTBED_STEP_SECONDS (20 s here) the preparation must name each hang with what still
+# ran in the prefix, end the prefix's server, run the step once more and finish with a
+# ready prefix, well within its time limit; nothing of the prefix may remain after
+# testbed_stop. Prints "N passed, N failed".
+#   tests/testbed/preparation_hang_test.sh [build-dir]    (default: build; needs a
+#   prepared build/win/wineprefix, e.g. after scripts/wine-ctest.sh build/win -R smoke)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+template=$build/win/wineprefix
+[ -f "$template/.tavro-ready" ] || { echo "preparation_hang_test: no prepared $template" >&2; exit 1; }
+
+. "$root/scripts/testbed.sh"
+work=$(mktemp -d /tmp/tavro-hang-test.XXXXXX)
+prefix=$work/prefix
+start_pid=
+# The start runs in a subshell whose TERM trap stops its bed; one that does not stop
+# (a hang that no bound ends) is killed with its children, by their ids.
+end_start() {
+  [ -n "$start_pid" ] || return 0
+  kill -TERM "$start_pid" 2>/dev/null || true
+  for _ in $(seq 300); do kill -0 "$start_pid" 2>/dev/null || break; sleep 0.1; done
+  local child
+  for child in $(ps -o pid= --ppid "$start_pid" 2>/dev/null); do kill -9 "$child" 2>/dev/null || true; done
+  kill -9 "$start_pid" 2>/dev/null || true
+  wait "$start_pid" 2>/dev/null || true
+  start_pid=
+}
+cleanup() {
+  end_start
+  testbed_stop
+  WINEPREFIX=$prefix timeout -k 5 40 wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+mkdir "$work/bin"
+cat >"$work/bin/wineboot" <<'FAKE'
+#!/usr/bin/env bash
+# Stands for wineboot: the first call hangs; the second lays out the prepared prefix and
+# leaves notepad running in it (its window keeps the prefix's server alive).
+calls=$(cat "$FAKE_CALLS" 2>/dev/null || echo 0)
+echo $((calls + 1)) >"$FAKE_CALLS"
+[ "$calls" = 0 ] && exec sleep 100000
+cp -a "$FAKE_TEMPLATE/." "$WINEPREFIX/"
+rm -f "$WINEPREFIX/.tavro-ready" "$WINEPREFIX/.tavro-courier"
+wine notepad </dev/null >/dev/null 2>&1 &
+for _ in $(seq 300); do
+  for pid in $(pgrep -x notepad.exe); do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && exit 0
+  done
+  sleep 0.1
+done
+exit 1
+FAKE
+chmod +x "$work/bin/wineboot"
+
+bound=20 limit=240
+log=$work/start.log
+began=$SECONDS
+(
+  export PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls FAKE_TEMPLATE=$template
+  export TESTBED_STEP_SECONDS=$bound
+  trap testbed_stop EXIT
+  trap 'exit 143' TERM
+  testbed_start "$prefix"
+) >"$log" 2>&1 &
+start_pid=$!
+status=
+while kill -0 "$start_pid" 2>/dev/null; do
+  [ $((SECONDS - began)) -lt "$limit" ] || break
+  sleep 0.2
+done
+if kill -0 "$start_pid" 2>/dev/null; then
+  status=timeout
+  end_start
+else
+  status=0
+  wait "$start_pid" || status=$?
+  start_pid=
+fi
+took=$((SECONDS - began))
+cat "$log"
+
+passed=0 failed=0
+check() {
+  local name=$1; shift
+  if "$@"; then
+    passed=$((passed + 1)); echo "  PASS $name"
+  else
+    failed=$((failed + 1)); echo "  FAIL $name"
+  fi
+}
+has() { grep -qF -- "$1" "$log"; }
+check "the preparation ended within $limit s (took $took s, status $status)" [ "$status" = 0 ]
+check "the hung wineboot was named and run once more" \
+  has "testbed: wineboot -i did not finish within $bound s"
+check "the hung wait for the server was named" \
+  has "testbed: the Wine server's end after wineboot did not finish within $bound s"
+check "what still ran in the prefix was listed (notepad)" has 'notepad.exe'
+check "the prefix's server was ended before each retry" \
+  [ "$(grep -c "testbed: ending the Wine server of $prefix; .* once more" "$log")" -eq 2 ]
+check "wineboot ran twice" [ "$(cat "$work/calls" 2>/dev/null)" = 2 ]
+check "the prefix is ready" test -f "$prefix/.tavro-ready" -a -f "$prefix/.tavro-courier"
+check "both hangs cost about their bounds (took $took s)" [ "$took" -lt $((4 * bound + 90)) ]
+gone() {
+  for _ in $(seq 50); do [ -z "$(_testbed_prefix_pids "$prefix")" ] && return 0; sleep 0.1; done
+  return 1
+}
+check "nothing of the prefix runs after testbed_stop" gone
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

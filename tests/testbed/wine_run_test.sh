@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# scripts/wine-run's verdict with a fake wine first in PATH: a GoogleTest program
+# killed by the Wine server (137) after a summary in which every test passed counts as
+# passed; a kill before the summary, after a failure, or in a program that is no
+# GoogleTest program stays a failure; other exit codes pass through. Native.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat >"$work/wine" <<'FAKE'
+#!/usr/bin/env bash
+printf '%b' "$FAKE_OUTPUT"
+exit "$FAKE_STATUS"
+FAKE
+chmod +x "$work/wine"
+
+passed='[==========] 3 tests from 1 test suite ran. (12 ms total)\r\n[  PASSED  ] 3 tests.\r\n'
+failed='[  FAILED  ] Suite.Case (3 ms)\r\n[==========] 3 tests ran.\r\n[  PASSED  ] 2 tests.\r\n[  FAILED  ] 1 test, listed below:\r\n'
+running='[ RUN      ] Suite.Case\r\n'
+failures=0
+check() {  # name, output, status of the program, expected status
+  local status=0
+  FAKE_OUTPUT=$2 FAKE_STATUS=$3 PATH="$work:$PATH" WINEPREFIX=$work \
+    "$root/scripts/wine-run" test.exe >"$work/out" 2>&1 || status=$?
+  if [ "$status" != "$4" ]; then
+    echo "FAILED: $1: exit $status, expected $4"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
+}
+check "passed, then killed after the summary" "$passed" 137 0
+check "killed in the middle of a test" "$running" 137 137
+check "a failure, then killed" "$failed" 137 137
+check "a program that prints no summary, killed" 'hello\r\n' 137 137
+check "passed" "$passed" 0 0
+check "a failure" "$failed" 1 1
+check "an exception code" "$running" 5 5
+[ "$failures" = 0 ] && echo "wine-run: every case held"
+exit $((failures > 0))
