@@ -34,7 +34,7 @@ std::string Narrow(const std::wstring& text) {
   return narrow;
 }
 
-void Warn(const wchar_t* text) { g_messageBox(nullptr, text, L"Tavro Viewer", MB_ICONWARNING); }
+void Warn(const wchar_t* text) { g_messageBox(nullptr, text, kViewerCaption, MB_ICONWARNING); }
 
 CDXEditBox* AddressBox() {
   return static_cast<CDXEditBox*>(g_ControlDialog.GetControl(IDC_ADDRESS, DXCONTROL_EDITBOX));

@@ -98,7 +98,7 @@ bool InitApp() {
 int RunViewer() {
   g_DXState = new (std::nothrow) DXState();
   if (!g_DXState) {
-    g_messageBox(nullptr, L"Out of memory creating DXState - shutting down.", L"Tavro Viewer",
+    g_messageBox(nullptr, L"Out of memory creating DXState - shutting down.", kViewerCaption,
                  MB_ICONWARNING);
     return -1;
   }

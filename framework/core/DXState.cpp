@@ -3,9 +3,6 @@
 
 #include "RuntimeFunctions.h"
 
-DXState* g_DXState = nullptr;
-DeviceCallbacks g_DeviceCallbacks = {};
-
 IDirect3D9* GetDirect3D() {
   if (!g_DXState->m_direct3D && LoadDirect3D9()) {
     Direct3DCreate9Fn create = Direct3DCreate9Entry();

@@ -8,6 +8,8 @@
 #include <d3d9.h>
 #include <windows.h>
 
+#include "FrameworkGlobals.h"
+
 // One device: always a hardware (HAL) device. Windowed when presentParams.Windowed
 // is 1; a windowed back buffer of 0 x 0 takes the window's client size.
 struct DeviceSettings {
@@ -34,9 +36,6 @@ struct DXState {
   BYTE m_deviceLost;         // the device must be restored before the next frame
 };
 
-// The one record; set by the viewer's start-up before any framework operation runs.
-extern DXState* g_DXState;
-
 // The viewer's device callbacks, called directly by the device lifecycle in the order
 // it lays down. The program fills the slots before its first device; an empty slot
 // counts as a callback that succeeds and does nothing.
@@ -49,7 +48,6 @@ struct DeviceCallbacks {
   DeviceReleaseCallback onLostDevice;     // releases what onResetDevice made
   DeviceReleaseCallback onDestroyDevice;  // releases what onCreateDevice made
 };
-extern DeviceCallbacks g_DeviceCallbacks;
 
 // The Direct3D object of g_DXState, created on first use (Direct3DCreate9 with SDK
 // version 32); null while Direct3D 9 is missing, and then every call tries again.

@@ -23,8 +23,6 @@ const FrameworkError kErrors[] = {
 
 }  // namespace
 
-int g_ExitCode = 0;
-
 const FrameworkError* FindFrameworkError(int32_t code) {
   for (const FrameworkError& error : kErrors) {
     if (error.code == code) return &error;

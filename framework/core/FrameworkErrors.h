@@ -27,10 +27,7 @@ const FrameworkError* FindFrameworkError(int32_t code);
 // or null for any other code.
 const wchar_t* FrameworkErrorText(int32_t code, bool remoteSession);
 
-// Exit code of the last reported failure; 0 while none was reported.
-extern int g_ExitCode;
-
-// Records the code's exit code (1 for a code outside the table) and, for a code of
+// Records the code's exit code in g_ExitCode (1 for a code outside the table) and, for a code of
 // the table while g_DXState->m_showMessageBoxes is set, shows its text (owner the
 // main window, caption "Tavro Viewer", error icon) until the user closes the box.
 void ShowErrorMessage(int32_t code);

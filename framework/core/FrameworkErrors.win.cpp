@@ -13,5 +13,5 @@ void ShowErrorMessage(int32_t code) {
   g_ExitCode = error->exitCode;
   if (!g_DXState->m_showMessageBoxes) return;
   const bool remote = g_getSystemMetrics(SM_REMOTESESSION) != 0;
-  g_messageBox(g_DXState->m_hWnd, FrameworkErrorText(code, remote), L"Tavro Viewer", MB_ICONERROR);
+  g_messageBox(g_DXState->m_hWnd, FrameworkErrorText(code, remote), kViewerCaption, MB_ICONERROR);
 }

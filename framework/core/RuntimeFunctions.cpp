@@ -1,26 +1,10 @@
 // Functions looked up at run time.
 #include "RuntimeFunctions.h"
 
+#include "FrameworkGlobals.h"
 #include "PlatformSeams.h"
 
 namespace {
-
-using GetMonitorInfoFn = BOOL(WINAPI*)(HMONITOR monitor, LPMONITORINFO info);
-using MonitorFromWindowFn = HMONITOR(WINAPI*)(HWND window, DWORD flags);
-using XInputEnableFn = void(WINAPI*)(BOOL enable);
-
-// A USER32 entry, looked up on its first use and kept, found or not.
-template <class Fn>
-struct User32Entry {
-  bool lookedUp;
-  Fn entry;
-};
-
-HMODULE g_direct3D9Library = nullptr;
-Direct3DCreate9Fn g_direct3DCreate9 = nullptr;
-User32Entry<GetMonitorInfoFn> g_getMonitorInfo = {};
-User32Entry<MonitorFromWindowFn> g_monitorFromWindow = {};
-XInputEnableFn g_xInputEnable = nullptr;
 
 template <class Fn>
 Fn FindEntry(HMODULE module, const char* name) {
@@ -39,17 +23,18 @@ Fn User32Function(User32Entry<Fn>& slot, const char* name) {
 }  // namespace
 
 bool LoadDirect3D9() {
-  if (g_direct3D9Library) return true;
-  g_direct3D9Library = LoadSystemLibrary(L"d3d9.dll");
-  if (!g_direct3D9Library) return false;
-  g_direct3DCreate9 = FindEntry<Direct3DCreate9Fn>(g_direct3D9Library, "Direct3DCreate9");
+  if (g_RuntimeLookups.direct3D9Library) return true;
+  g_RuntimeLookups.direct3D9Library = LoadSystemLibrary(L"d3d9.dll");
+  if (!g_RuntimeLookups.direct3D9Library) return false;
+  g_RuntimeLookups.direct3DCreate9 =
+      FindEntry<Direct3DCreate9Fn>(g_RuntimeLookups.direct3D9Library, "Direct3DCreate9");
   return true;
 }
 
-Direct3DCreate9Fn Direct3DCreate9Entry() { return g_direct3DCreate9; }
+Direct3DCreate9Fn Direct3DCreate9Entry() { return g_RuntimeLookups.direct3DCreate9; }
 
 BOOL GetMonitorInfoDynamic(HMONITOR monitor, MONITORINFO* info) {
-  if (GetMonitorInfoFn entry = User32Function(g_getMonitorInfo, "GetMonitorInfoW")) {
+  if (GetMonitorInfoFn entry = User32Function(g_RuntimeLookups.getMonitorInfo, "GetMonitorInfoW")) {
     return entry(monitor, info);
   }
   RECT work;
@@ -64,25 +49,20 @@ BOOL GetMonitorInfoDynamic(HMONITOR monitor, MONITORINFO* info) {
 }
 
 HMONITOR MonitorFromWindowDynamic(HWND window, DWORD flags) {
-  if (MonitorFromWindowFn entry = User32Function(g_monitorFromWindow, "MonitorFromWindow")) {
+  if (MonitorFromWindowFn entry =
+          User32Function(g_RuntimeLookups.monitorFromWindow, "MonitorFromWindow")) {
     return entry(window, flags);
   }
   return PSEUDO_PRIMARY_MONITOR;
 }
 
 void EnableXInput(bool enable) {
-  if (!g_xInputEnable) {
+  if (!g_RuntimeLookups.xInputEnable) {
     if (HMODULE library = LoadSystemLibrary(L"xinput1_3.dll")) {
-      g_xInputEnable = FindEntry<XInputEnableFn>(library, "XInputEnable");
+      g_RuntimeLookups.xInputEnable = FindEntry<XInputEnableFn>(library, "XInputEnable");
     }
   }
-  if (g_xInputEnable) g_xInputEnable(enable);
+  if (g_RuntimeLookups.xInputEnable) g_RuntimeLookups.xInputEnable(enable);
 }
 
-void ForgetRuntimeLookups() {
-  g_direct3D9Library = nullptr;
-  g_direct3DCreate9 = nullptr;
-  g_getMonitorInfo = {};
-  g_monitorFromWindow = {};
-  g_xInputEnable = nullptr;
-}
+void ForgetRuntimeLookups() { g_RuntimeLookups = {}; }

@@ -9,7 +9,7 @@
 #include <d3d9.h>
 #include <windows.h>
 
-using Direct3DCreate9Fn = IDirect3D9*(WINAPI*)(UINT sdkVersion);
+#include "FrameworkGlobals.h"
 
 // Loads d3d9.dll once and looks up Direct3DCreate9; false while the library cannot be
 // loaded (a later call tries again). True also when the entry point is missing.

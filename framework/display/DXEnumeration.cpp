@@ -26,10 +26,6 @@ void AppendUnique(std::vector<D3DFORMAT>& formats, D3DFORMAT format) {
   formats.push_back(format);
 }
 
-DXEnumeration* g_enumeration = nullptr;  // owned
-bool g_enumerationCreated = false;
-bool g_destructionRegistered = false;
-
 }  // namespace
 
 DXEnumeration::DXEnumeration()
@@ -232,20 +228,21 @@ void DXEnumeration::NameAdapters() {
 }
 
 DXEnumeration* GetEnumeration() {
-  if (!g_enumerationCreated) {
-    g_enumerationCreated = true;
-    g_enumeration = new (std::nothrow) DXEnumeration;
-    if (!g_destructionRegistered) {
-      g_destructionRegistered = true;
+  EnumerationSlot& slot = g_Enumeration;
+  if (!slot.created) {
+    slot.created = true;
+    slot.catalogue = new (std::nothrow) DXEnumeration;
+    if (!slot.destructionRegistered) {
+      slot.destructionRegistered = true;
       atexit(DestroyEnumeration);
     }
   }
-  if (g_enumeration && !g_enumeration->IsEnumerated()) g_enumeration->EnumerateAdapters();
-  return g_enumeration;
+  if (slot.catalogue && !slot.catalogue->IsEnumerated()) slot.catalogue->EnumerateAdapters();
+  return slot.catalogue;
 }
 
 void DestroyEnumeration() {
-  delete g_enumeration;
-  g_enumeration = nullptr;
-  g_enumerationCreated = false;
+  delete g_Enumeration.catalogue;
+  g_Enumeration.catalogue = nullptr;
+  g_Enumeration.created = false;
 }

@@ -233,7 +233,7 @@ void CDXEditBox::Draw(float elapsed) {
   const size_t pieces = std::min<size_t>(m_elements.size(), 9);
   for (size_t i = 0; i < pieces; ++i) {
     m_elements[i]->textureColor.Blend(CONTROL_STATE_NORMAL, elapsed, kFrameRate);
-    m_dialog->DrawSprite(m_elements[i], &m_frameRects[i]);
+    m_dialog->DrawSprite(m_elements[i].get(), &m_frameRects[i]);
   }
 
   const int caretX = m_textArea.left + MeasureText(m_caretPos);
@@ -251,7 +251,7 @@ void CDXEditBox::Draw(float elapsed) {
   }
 
   // The text, in its own colour at once.
-  DXElement* element = m_elements[0];
+  DXElement* element = m_elements[0].get();
   element->fontColor.current = ArgbToColor(m_textColor);
   m_dialog->DrawText(m_text, element, &m_textArea, false);
 

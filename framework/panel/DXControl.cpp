@@ -37,14 +37,12 @@ DXControl::DXControl()
       m_enabled(true),
       m_boundingBox{} {}
 
-DXControl::~DXControl() {
-  for (DXElement* element : m_elements) delete element;
-}
+DXControl::~DXControl() = default;
 
 void DXControl::RefreshColors() {
   m_mouseOver = false;
   m_hasFocus = false;
-  for (DXElement* element : m_elements) {
+  for (const auto& element : m_elements) {
     element->textureColor.current = ArgbToColor(element->textureColor.states[CONTROL_STATE_HIDDEN]);
     element->fontColor.current = ArgbToColor(element->fontColor.states[CONTROL_STATE_HIDDEN]);
   }
@@ -64,9 +62,9 @@ void DXControl::LayoutRects() { m_boundingBox = {m_x, m_y, m_x + m_width, m_y + 
 HRESULT DXControl::SetElement(UINT index, const DXElement* element) {
   if (!element) return E_INVALIDARG;
   while (m_elements.size() <= index) {
-    DXElement* entry = new (std::nothrow) DXElement{};
+    std::unique_ptr<DXElement> entry(new (std::nothrow) DXElement{});
     if (!entry) return E_OUTOFMEMORY;
-    m_elements.push_back(entry);
+    m_elements.push_back(std::move(entry));
   }
   *m_elements[index] = *element;
   return S_OK;
@@ -121,7 +119,7 @@ void CDXButton::Draw(float elapsed) {
   const float rate = state == CONTROL_STATE_PRESSED ? 0.0f : kButtonRate;
 
   for (UINT i = 0; i < 2; ++i) {
-    DXElement* element = m_elements[i];
+    DXElement* element = m_elements[i].get();
     element->textureColor.Blend(state, elapsed, rate);
     element->fontColor.Blend(state, elapsed, rate);
     m_dialog->DrawSprite(element, &rect);

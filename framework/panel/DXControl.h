@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "DXElement.h"
@@ -48,7 +49,7 @@ class DXControl {
   // Copies the element into the entry at the index, adding zero-filled entries before.
   HRESULT SetElement(UINT index, const DXElement* element);
   DXElement* GetElement(UINT index) const {
-    return index < m_elements.size() ? m_elements[index] : nullptr;
+    return index < m_elements.size() ? m_elements[index].get() : nullptr;
   }
 
   DXControl(const DXControl&) = delete;
@@ -60,9 +61,9 @@ class DXControl {
   bool m_isDefault;  // read by nothing in this system
   int m_x, m_y;      // top-left corner relative to the dialog's
   int m_width, m_height;
-  DXDialog* m_dialog;                  // not owned
-  int m_index;                         // position in the dialog's control list
-  std::vector<DXElement*> m_elements;  // owned, by element index
+  DXDialog* m_dialog;                                  // not owned
+  int m_index;                                         // position in the dialog's control list
+  std::vector<std::unique_ptr<DXElement>> m_elements;  // by element index
   int m_id;
   UINT m_type;    // DXCONTROL_*
   UINT m_hotkey;  // virtual-key code of HotkeyPressed; 0 for none

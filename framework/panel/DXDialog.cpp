@@ -33,10 +33,7 @@ DXDialog::DXDialog()
       m_nextDialog(this),
       m_prevDialog(this) {}
 
-DXDialog::~DXDialog() {
-  RemoveAllControls();
-  for (DXDefaultElement* entry : m_defaultElements) delete entry;
-}
+DXDialog::~DXDialog() { RemoveAllControls(); }
 
 void DXDialog::SetCallback(DXControlEventCallback callback, void* userContext) {
   m_callback = callback;
@@ -68,7 +65,7 @@ HRESULT DXDialog::SetFont(UINT slot, const char* face, INT height, UINT weight) 
 HRESULT DXDialog::InitControl(DXControl* control) {
   if (!control) return E_INVALIDARG;
   control->m_index = static_cast<int>(m_controls.size());
-  for (const DXDefaultElement* entry : m_defaultElements) {
+  for (const auto& entry : m_defaultElements) {
     if (entry->controlType == control->m_type)
       control->SetElement(entry->elementIndex, &entry->element);
   }
@@ -77,13 +74,11 @@ HRESULT DXDialog::InitControl(DXControl* control) {
 }
 
 HRESULT DXDialog::AdoptControl(DXControl* control) {
-  if (!control) return E_OUTOFMEMORY;
+  std::unique_ptr<DXControl> owned(control);
+  if (!owned) return E_OUTOFMEMORY;
   const HRESULT hr = InitControl(control);
-  if (FAILED(hr)) {
-    delete control;
-    return hr;
-  }
-  m_controls.push_back(control);
+  if (FAILED(hr)) return hr;
+  m_controls.push_back(std::move(owned));
   return S_OK;
 }
 
@@ -123,20 +118,20 @@ HRESULT DXDialog::AddEditBox(int id, const char* text, int x, int y, int width, 
 void DXDialog::RemoveAllControls() {
   if (OwnsFocus()) s_focusControl = nullptr;
   m_mouseOverControl = nullptr;
-  for (DXControl* control : m_controls) delete control;
   m_controls.clear();
 }
 
 DXControl* DXDialog::GetControl(int id, UINT type) const {
-  for (DXControl* control : m_controls) {
-    if (control->m_id == id && control->m_type == type) return control;
+  for (const auto& control : m_controls) {
+    if (control->m_id == id && control->m_type == type) return control.get();
   }
   return nullptr;
 }
 
 DXControl* DXDialog::GetControlAtPoint(int x, int y) const {
-  for (DXControl* control : m_controls) {
-    if (control->HitTest(x, y) && control->IsEnabled() && control->IsVisible()) return control;
+  for (const auto& control : m_controls) {
+    if (control->HitTest(x, y) && control->IsEnabled() && control->IsVisible())
+      return control.get();
   }
   return nullptr;
 }
@@ -208,7 +203,7 @@ bool DXDialog::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (s_focusControl && s_focusControl->m_type == DXCONTROL_EDITBOX) return false;
   // A hotkey of 0 means none: no key message triggers it.
   if (wParam == 0) return false;
-  for (DXControl* control : m_controls) {
+  for (const auto& control : m_controls) {
     if (control->m_hotkey == wParam) {
       control->HotkeyPressed();
       return true;

@@ -8,10 +8,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "DXDialogResourceManager.h"
 #include "DXElement.h"
+#include "FrameworkGlobals.h"
 
 class DXControl;
 
@@ -110,10 +112,10 @@ class DXDialog {
   void* m_userContext;                 // handed to the callback unchanged
   std::vector<int> m_textureSlots;     // manager's texture index per slot, -1 for none
   std::vector<int> m_fontSlots;        // manager's font index per slot, -1 for none
-  std::vector<DXControl*> m_controls;  // owned; order of hit testing, hotkeys and drawing
-  std::vector<DXDefaultElement*> m_defaultElements;  // owned
-  DXElement m_captionElement;                        // never drawn in this system
-  DXDialog* m_nextDialog;  // ring of registered dialogs; the dialog itself alone
+  std::vector<std::unique_ptr<DXControl>> m_controls;  // order of hit testing, hotkeys, drawing
+  std::vector<std::unique_ptr<DXDefaultElement>> m_defaultElements;
+  DXElement m_captionElement;  // never drawn in this system
+  DXDialog* m_nextDialog;      // ring of registered dialogs; the dialog itself alone
   DXDialog* m_prevDialog;
 
  private:
@@ -129,5 +131,3 @@ class DXDialog {
                            bool isDefault);
   void DrawBackground(IDirect3DDevice9* device);
 };
-
-extern DXDialog g_ControlDialog;

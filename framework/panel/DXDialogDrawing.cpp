@@ -85,8 +85,8 @@ HRESULT DXDialog::Render(float elapsed) {
 
   // The controls in order, the focus control last so that it lies on top.
   m_manager->m_sprite->Begin(D3DXSPRITE_DONOTSAVESTATE);
-  for (DXControl* control : m_controls) {
-    if (control != s_focusControl) control->Draw(elapsed);
+  for (const auto& control : m_controls) {
+    if (control.get() != s_focusControl) control->Draw(elapsed);
   }
   if (OwnsFocus()) s_focusControl->Draw(elapsed);
   m_manager->m_sprite->End();
@@ -187,16 +187,16 @@ HRESULT DXDialog::DrawRect(const RECT* rect, D3DCOLOR color) {
 }
 
 HRESULT DXDialog::SetDefaultElement(UINT controlType, UINT elementIndex, const DXElement* element) {
-  for (DXDefaultElement* entry : m_defaultElements) {
+  for (const auto& entry : m_defaultElements) {
     if (entry->controlType == controlType && entry->elementIndex == elementIndex) {
       entry->element = *element;
       return S_OK;
     }
   }
-  DXDefaultElement* entry =
-      new (std::nothrow) DXDefaultElement{controlType, elementIndex, *element};
+  std::unique_ptr<DXDefaultElement> entry(
+      new (std::nothrow) DXDefaultElement{controlType, elementIndex, *element});
   if (!entry) return E_OUTOFMEMORY;
-  m_defaultElements.push_back(entry);
+  m_defaultElements.push_back(std::move(entry));
   return S_OK;
 }
 

@@ -7,16 +7,11 @@
 
 #include "D3DXSeams.h"
 #include "DXDialog.h"
+#include "WinHandles.h"
 
 DXDialogResourceManager g_DialogResourceManager;
 
 namespace {
-
-template <class T>
-void ReleaseAndNull(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
 
 // A stored name matches a request that it begins with, ignoring case.
 bool NameMatches(const char* stored, const char* requested) {
@@ -30,23 +25,20 @@ void CopyName(char (&to)[260], const char* from) {
 
 }  // namespace
 
-DXDialogResourceManager::~DXDialogResourceManager() {
-  for (DXFontNode* node : m_fonts) delete node;
-  for (DXTextureNode* node : m_textures) delete node;
-}
+DXDialogResourceManager::~DXDialogResourceManager() = default;
 
 int DXDialogResourceManager::AddFont(const char* face, INT height, UINT weight) {
   for (size_t i = 0; i < m_fonts.size(); ++i) {
-    const DXFontNode* node = m_fonts[i];
+    const DXFontNode* node = m_fonts[i].get();
     if (NameMatches(node->face, face) && node->height == height && node->weight == weight)
       return static_cast<int>(i);
   }
-  DXFontNode* node = new (std::nothrow) DXFontNode{};
+  std::unique_ptr<DXFontNode> node(new (std::nothrow) DXFontNode{});
   if (!node) return -1;
   CopyName(node->face, face);
   node->height = height;
   node->weight = weight;
-  m_fonts.push_back(node);
+  m_fonts.push_back(std::move(node));
   const int index = static_cast<int>(m_fonts.size()) - 1;
   if (m_device) CreateFontObject(index);
   return index;
@@ -56,10 +48,10 @@ int DXDialogResourceManager::AddTexture(const char* file) {
   for (size_t i = 0; i < m_textures.size(); ++i) {
     if (NameMatches(m_textures[i]->file, file)) return static_cast<int>(i);
   }
-  DXTextureNode* node = new (std::nothrow) DXTextureNode{};
+  std::unique_ptr<DXTextureNode> node(new (std::nothrow) DXTextureNode{});
   if (!node) return -1;
   CopyName(node->file, file);
-  m_textures.push_back(node);
+  m_textures.push_back(std::move(node));
   const int index = static_cast<int>(m_textures.size()) - 1;
   if (m_device) CreateTextureObject(index);
   return index;
@@ -79,15 +71,15 @@ bool DXDialogResourceManager::RegisterDialog(DXDialog* dialog) {
 }
 
 HRESULT DXDialogResourceManager::CreateFontObject(int index) {
-  DXFontNode* node = m_fonts[index];
-  ReleaseAndNull(node->font);
+  DXFontNode* node = m_fonts[index].get();
+  ReleaseAndClear(node->font);
   return g_d3dxCreateFontA(m_device, node->height, 0, node->weight, 1, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                            node->face, &node->font);
 }
 
 HRESULT DXDialogResourceManager::CreateTextureObject(int index) {
-  DXTextureNode* node = m_textures[index];
+  DXTextureNode* node = m_textures[index].get();
   if (node->file[0] == '\0') return S_OK;
   D3DXIMAGE_INFO info = {};
   const HRESULT hr = g_d3dxCreateTextureFromFileExA(
@@ -114,7 +106,7 @@ HRESULT DXDialogResourceManager::OnD3D9CreateDevice(IDirect3DDevice9* device) {
 }
 
 HRESULT DXDialogResourceManager::OnD3D9ResetDevice() {
-  for (DXFontNode* node : m_fonts) {
+  for (const auto& node : m_fonts) {
     if (node->font) node->font->OnResetDevice();
   }
   if (m_sprite) m_sprite->OnResetDevice();
@@ -122,16 +114,16 @@ HRESULT DXDialogResourceManager::OnD3D9ResetDevice() {
 }
 
 void DXDialogResourceManager::OnD3D9LostDevice() {
-  for (DXFontNode* node : m_fonts) {
+  for (const auto& node : m_fonts) {
     if (node->font) node->font->OnLostDevice();
   }
   if (m_sprite) m_sprite->OnLostDevice();
-  ReleaseAndNull(m_stateBlock);
+  ReleaseAndClear(m_stateBlock);
 }
 
 void DXDialogResourceManager::OnD3D9DestroyDevice() {
   m_device = nullptr;
-  for (DXFontNode* node : m_fonts) ReleaseAndNull(node->font);
-  for (DXTextureNode* node : m_textures) ReleaseAndNull(node->texture);
-  ReleaseAndNull(m_sprite);
+  for (const auto& node : m_fonts) ReleaseAndClear(node->font);
+  for (const auto& node : m_textures) ReleaseAndClear(node->texture);
+  ReleaseAndClear(m_sprite);
 }

@@ -8,7 +8,10 @@
 
 #include <d3dx9.h>
 
+#include <memory>
 #include <vector>
+
+#include "FrameworkGlobals.h"
 
 class DXDialog;
 
@@ -57,18 +60,16 @@ class DXDialogResourceManager {
   // Creates one entry's texture (S_OK without a name); for entries that hold none.
   HRESULT CreateTextureObject(int index);
 
-  DXFontNode* GetFontNode(int index) const { return m_fonts[index]; }
-  DXTextureNode* GetTextureNode(int index) const { return m_textures[index]; }
+  DXFontNode* GetFontNode(int index) const { return m_fonts[index].get(); }
+  DXTextureNode* GetTextureNode(int index) const { return m_textures[index].get(); }
 
   DXDialogResourceManager(const DXDialogResourceManager&) = delete;
   DXDialogResourceManager& operator=(const DXDialogResourceManager&) = delete;
 
-  IDirect3DStateBlock9* m_stateBlock = nullptr;  // owned; from reset to the next loss
-  ID3DXSprite* m_sprite = nullptr;               // owned; from creation to destruction
-  std::vector<DXDialog*> m_dialogs;              // registration order; not owned
-  IDirect3DDevice9* m_device = nullptr;          // not owned, no reference of its own
-  std::vector<DXTextureNode*> m_textures;        // owned; index = position
-  std::vector<DXFontNode*> m_fonts;              // owned; index = position
+  IDirect3DStateBlock9* m_stateBlock = nullptr;            // owned; from reset to the next loss
+  ID3DXSprite* m_sprite = nullptr;                         // owned; from creation to destruction
+  std::vector<DXDialog*> m_dialogs;                        // registration order; not owned
+  IDirect3DDevice9* m_device = nullptr;                    // not owned, no reference of its own
+  std::vector<std::unique_ptr<DXTextureNode>> m_textures;  // index = position
+  std::vector<std::unique_ptr<DXFontNode>> m_fonts;        // index = position
 };
-
-extern DXDialogResourceManager g_DialogResourceManager;

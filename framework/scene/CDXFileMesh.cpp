@@ -6,17 +6,12 @@
 
 #include "MediaFolder.h"
 #include "MediaPath.h"
+#include "WinHandles.h"
 
 namespace {
 
 HRESULT OptimizeInplace(ID3DXMesh* mesh, DWORD flags, const DWORD* adjacency) {
   return mesh->OptimizeInplace(flags, adjacency, nullptr, nullptr, nullptr);
-}
-
-template <class T>
-void ReleaseAndClear(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
 }
 
 // The created texture as its base interface (the typed reference released); null
@@ -177,10 +172,14 @@ HRESULT CDXFileMesh::Render(ID3DXEffect* effect, D3DXHANDLE texture, D3DXHANDLE 
   return S_OK;
 }
 
-HRESULT CDXFileMesh::Destroy() {
+void CDXFileMesh::ReleaseLoadedBuffers() {
   ReleaseAndClear(m_indexBuffer);
   ReleaseAndClear(m_vertexBuffer);
   ReleaseAndClear(m_vertexDeclaration);
+}
+
+HRESULT CDXFileMesh::Destroy() {
+  ReleaseLoadedBuffers();
   if (m_materialTextures) {
     for (DWORD i = 0; i < m_materialCount; ++i) ReleaseAndClear(m_materialTextures[i]);
   }

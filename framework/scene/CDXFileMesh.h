@@ -24,6 +24,10 @@ class CDXFileMesh {
                  D3DXHANDLE power);
   // Releases everything; harmless on an empty object. Always S_OK.
   HRESULT Destroy();
+  // Releases the vertex and index buffers and the vertex declaration of the mesh as
+  // loaded; the mesh, its materials and textures stay. For a user that draws only
+  // through the mesh and gives these up with the device's reset objects.
+  void ReleaseLoadedBuffers();
 
   char m_name[512];                                  // "CDXFileMesh_Mesh"; unread
   ID3DXMesh* m_mesh;                                 // owned; its owner may replace it

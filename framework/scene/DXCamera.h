@@ -7,6 +7,8 @@
 #include <d3dx9.h>
 #include <windows.h>
 
+#include "FrameworkGlobals.h"
+
 // The index that DXCamera::MapKey gives a virtual key.
 enum CameraKey : unsigned char {
   CAM_LEFT = 0,      // A, Left arrow, numeric-pad 4
@@ -97,6 +99,3 @@ class DXCamera {
   UINT m_rotateButtons;  // mask of CAM_BUTTON_*
   bool m_rotateWithoutButton;
 };
-
-// The viewer's one camera, constructed with the defaults before the program starts.
-extern DXCamera g_Camera;

@@ -9,14 +9,8 @@
 #include "FrameworkErrors.h"
 #include "PlatformSeams.h"
 #include "RuntimeFunctions.h"
+#include "WinHandles.h"
 #include "WindowFit.h"
-
-bool g_ApplyingSettings = false;
-HMONITOR g_AdapterMonitor = nullptr;
-DWORD g_WindowedStyle = 0;
-bool g_WindowedTopmost = false;
-UINT g_WindowedWidth = 0, g_WindowedHeight = 0;
-UINT g_FullScreenWidth = 0, g_FullScreenHeight = 0;
 
 namespace {
 
@@ -353,8 +347,5 @@ void Shutdown() {
   // The window procedure destroys the window and posts the quit message.
   if (g_DXState->m_hWnd) SendMessageW(g_DXState->m_hWnd, WM_CLOSE, 0, 0);
   CleanupEnvironment(true);
-  if (g_DXState->m_direct3D) {
-    g_DXState->m_direct3D->Release();
-    g_DXState->m_direct3D = nullptr;
-  }
+  ReleaseAndClear(g_DXState->m_direct3D);
 }

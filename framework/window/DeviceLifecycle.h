@@ -2,27 +2,13 @@
 // keeps the main window in step with it and calls the four device callbacks
 // (g_DeviceCallbacks) in a fixed order kept in m_deviceCreated and m_deviceReset.
 // Every change of device goes through ApplyDeviceSettings; a lost device is reset in
-// place by the frame step. UI thread only; the values below belong to g_DXState's
-// owner, the program, and live for the process.
+// place by the frame step. UI thread only; the values it keeps between calls are in
+// FrameworkGlobals.h.
 #pragma once
 
 #include <windows.h>
 
 #include "DXState.h"
-
-// True while ApplyDeviceSettings runs: the window messages it causes re-enter the
-// window procedure, where the size and monitor checks then do nothing.
-extern bool g_ApplyingSettings;
-// Monitor of the current device's adapter.
-extern HMONITOR g_AdapterMonitor;
-// Windowed-mode style (without WS_MAXIMIZE and WS_MINIMIZE) and topmost state, saved
-// when windowed mode is left for full screen.
-extern DWORD g_WindowedStyle;
-extern bool g_WindowedTopmost;
-// Back-buffer sizes of the mode last left: the windowed one for full screen, and the
-// full-screen one for a window; 0 until that mode has been left once.
-extern UINT g_WindowedWidth, g_WindowedHeight;
-extern UINT g_FullScreenWidth, g_FullScreenHeight;
 
 // The first device: windowed, 640 x 480 as near as the adapters allow, the window
 // sized, placed in the work area and shown. A failure has been shown.

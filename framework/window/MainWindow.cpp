@@ -12,10 +12,6 @@
 #include "PlatformSeams.h"
 #include "RuntimeFunctions.h"
 
-BYTE g_ShowHelp = 1;
-BYTE g_ShowDetails = 0;
-bool g_InSizeMove = false;
-
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Direct3DWindowClass";
@@ -116,9 +112,9 @@ HRESULT CreateMainWindow() {
   RECT frame;
   SetRect(&frame, 0, 0, 640, 480);
   AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND window = CreateWindowExW(0, kWindowClass, L"Tavro Viewer", WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                                frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, kWindowClass, kViewerCaption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                nullptr, nullptr, instance, nullptr);
   if (!window) return HRESULT_FROM_WIN32(GetLastError());
   g_DXState->m_hWnd = window;
   return S_OK;
@@ -157,7 +153,8 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       g_InSizeMove = false;
       break;
     case WM_GETMINMAXINFO:
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {900, 600};
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {kViewerMinimumWidth,
+                                                               kViewerMinimumHeight};
       break;
     case WM_ACTIVATEAPP: OnActivateApp(wParam == TRUE); break;
     case WM_SETCURSOR:

@@ -7,14 +7,7 @@
 
 #include <windows.h>
 
-// The overlay's help lines (on at start) and detail tables (off at start). They are
-// the viewer's flags, defined here because the window procedure toggles them (F1,
-// F12); the viewer's overlay reads them.
-extern BYTE g_ShowHelp;
-extern BYTE g_ShowDetails;
-
-// True between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE.
-extern bool g_InSizeMove;
+#include "FrameworkGlobals.h"
 
 // Common controls, message boxes on, DPI awareness where the system has it, and the
 // global timer started. Cannot fail.

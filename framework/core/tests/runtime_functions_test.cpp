@@ -1,6 +1,7 @@
 // The functions looked up at run time: the multi-monitor functions with and without
 // USER32's entries, XInputEnable with and without its library, and the system folder
-// that every library is loaded from. The lookups are steered through the seams; each
+// that Direct3D 9 and XInput are loaded from (USER32's for InitFramework: the window's
+// tests). The lookups are steered through the seams; each
 // test starts as a fresh process would.
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "FrameworkStateScope.h"
-#include "MainWindow.h"
 #include "PlatformSeams.h"
 #include "RuntimeFunctions.h"
 
@@ -237,12 +236,6 @@ TEST(RuntimeFunctions, LibrariesComeFromTheSystemFolder) {
   } cases[] = {
       {"Direct3D 9", [] { EXPECT_TRUE(LoadDirect3D9()); }, L"d3d9.dll"},
       {"XInput", [] { EnableXInput(true); }, L"xinput1_3.dll"},
-      {"the framework's set-up (DPI awareness)",
-       [] {
-         FrameworkStateScope state(nullptr);
-         InitFramework();
-       },
-       L"user32.dll"},
   };
   ScopedSeam<LoadLibraryFn> loader(g_loadLibrary, &RecordingLoader);
   for (const auto& c : cases) {

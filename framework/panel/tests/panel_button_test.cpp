@@ -223,8 +223,8 @@ class ButtonDrawingTest : public PanelTest {
 
 TEST_F(ButtonDrawingTest, ThePressedAndTheMouseOverFaceMoveAndEaseTheirWay) {
   CDXButton* button = Button(1);
-  DXElement* face = button->m_elements[0];
-  DXElement* fill = button->m_elements[1];
+  DXElement* face = button->m_elements[0].get();
+  DXElement* fill = button->m_elements[1].get();
   struct Case {
     const char* name;
     bool pressed, mouseOver, focus, enabled;
@@ -286,7 +286,7 @@ TEST_F(ButtonDrawingTest, ThePressedAndTheMouseOverFaceMoveAndEaseTheirWay) {
 
 TEST_F(ButtonDrawingTest, AHiddenButtonEasesTowardItsHiddenColoursAndALabelDoesNotDraw) {
   CDXButton* button = Button(1);
-  for (DXElement* e : button->m_elements) e->textureColor.current = {1, 1, 1, 1};
+  for (const auto& e : button->m_elements) e->textureColor.current = {1, 1, 1, 1};
   button->m_visible = false;
   button->Draw(1.0f / 30.0f);
   EXPECT_NEAR(0.8f, button->m_elements[0]->textureColor.current.a, 1e-5f) << "toward alpha 0";

@@ -64,7 +64,7 @@ class DialogTest : public PanelTest {
     auto* probe = new ProbeControl(&dialog, box, &seen);
     probe->m_id = id;
     EXPECT_EQ(S_OK, dialog.InitControl(probe));
-    dialog.m_controls.push_back(probe);
+    dialog.m_controls.emplace_back(probe);
     return probe;
   }
   std::vector<std::string> seen;
@@ -93,7 +93,7 @@ TEST_F(DialogTest, TheViewersControlsGetTheirIndicesPlacesAndElements) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(i, dialog.m_controls[i]->m_index);
   for (int id : ids) {
     SCOPED_TRACE(id);
-    DXControl* control = dialog.m_controls[id - 1];
+    DXControl* control = dialog.m_controls[id - 1].get();
     EXPECT_EQ(id, control->m_id);
     EXPECT_EQ(&dialog, control->m_dialog);
     EXPECT_EQ(34, control->m_boundingBox.left);
@@ -123,10 +123,10 @@ TEST_F(DialogTest, TheViewersControlsGetTheirIndicesPlacesAndElements) {
 }
 
 TEST_F(DialogTest, ControlsAreFoundByIdAndType) {
-  EXPECT_EQ(dialog.m_controls[2], dialog.GetControl(3, DXCONTROL_EDITBOX));
+  EXPECT_EQ(dialog.m_controls[2].get(), dialog.GetControl(3, DXCONTROL_EDITBOX));
   EXPECT_EQ(nullptr, dialog.GetControl(3, DXCONTROL_BUTTON));
   EXPECT_EQ(nullptr, dialog.GetControl(9, DXCONTROL_BUTTON));
-  EXPECT_EQ(dialog.m_controls[3], dialog.GetControl(4, DXCONTROL_BUTTON));
+  EXPECT_EQ(dialog.m_controls[3].get(), dialog.GetControl(4, DXCONTROL_BUTTON));
 }
 
 TEST_F(DialogTest, SlotsBeyondTheEndAreFilledWithMinusOne) {

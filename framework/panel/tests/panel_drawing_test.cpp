@@ -264,7 +264,7 @@ TEST_F(DrawingTest, ARectangleLiesOnHalfPixelsAboveWhatTheSpriteQueued) {
 
 TEST_F(DrawingTest, ControlsFadeInOverTheFirstFrames) {
   // Each frame of 1/30 s closes a fifth of the distance: after thirty, 0.8^30 is left.
-  const DXElement* face = Button(1)->m_elements[0];
+  const DXElement* face = Button(1)->m_elements[0].get();
   dialog.Render(1.0f / 30.0f);
   EXPECT_NEAR(0.2f * 0x96 / 255.0f, face->textureColor.current.a, 1e-5f);
   for (int i = 1; i < 30; ++i) dialog.Render(1.0f / 30.0f);

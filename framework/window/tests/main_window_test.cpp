@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DXCamera.h"
@@ -351,7 +352,7 @@ class PanelFirst : public WindowProc {
   ProbeControl* AddProbe(bool handles, UINT hotkey = 0) {
     auto* probe = new ProbeControl(handles, hotkey);
     EXPECT_EQ(S_OK, g_ControlDialog.InitControl(probe));
-    g_ControlDialog.m_controls.push_back(probe);
+    g_ControlDialog.m_controls.emplace_back(probe);
     return probe;
   }
   void TearDown() override {
@@ -412,6 +413,22 @@ TEST_F(PanelFirst, TheWheelArrivesInClientCoordinates) {
     EXPECT_EQ(c.cameraMoves, EyeZ() < 5.0f) << EyeZ();
     g_ControlDialog.RemoveAllControls();
   }
+}
+
+// InitFramework asks USER32 for DPI awareness, loaded from the system folder only.
+std::vector<std::pair<std::wstring, DWORD>> g_loads;
+HMODULE WINAPI RecordingLoader(LPCWSTR name, HANDLE reserved, DWORD flags) {
+  g_loads.push_back({name, flags});
+  return LoadLibraryExW(name, reserved, flags);
+}
+
+TEST(InitFramework, TakesUser32FromTheSystemFolder) {
+  ScopedSeam<LoadLibraryFn> loader(g_loadLibrary, &RecordingLoader);
+  FrameworkStateScope state(nullptr);
+  InitFramework();
+  ASSERT_EQ(1u, g_loads.size());
+  EXPECT_EQ(0, lstrcmpiW(L"user32.dll", g_loads[0].first.c_str()));
+  EXPECT_EQ(static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32), g_loads[0].second);
 }
 
 }  // namespace

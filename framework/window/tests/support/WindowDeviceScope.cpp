@@ -12,7 +12,7 @@ WindowDeviceScope::WindowDeviceScope(IDirect3D9* direct3D, bool createWindow)
       m_box(g_messageBox, &RecordBox),
       m_execution(g_setThreadExecutionState, &RecordExecutionState) {
   s_current = this;
-  ResetWindowDeviceValues();
+  ResetFrameworkGlobals();
   DXState& state = m_state.State();
   state.m_showMessageBoxes = 1;
   state.m_autoChangeAdapter = 1;
@@ -23,7 +23,7 @@ WindowDeviceScope::WindowDeviceScope(IDirect3D9* direct3D, bool createWindow)
 WindowDeviceScope::~WindowDeviceScope() {
   Shutdown();
   TakeQuit();
-  ResetWindowDeviceValues();
+  ResetFrameworkGlobals();
   s_current = nullptr;
 }
 
@@ -72,19 +72,6 @@ void ResizeWithoutChecks(HWND window, int width, int height) {
   g_ApplyingSettings = true;
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
   g_ApplyingSettings = applying;
-}
-
-void ResetWindowDeviceValues() {
-  g_ApplyingSettings = false;
-  g_AdapterMonitor = nullptr;
-  g_WindowedStyle = 0;
-  g_WindowedTopmost = false;
-  g_WindowedWidth = g_WindowedHeight = 0;
-  g_FullScreenWidth = g_FullScreenHeight = 0;
-  g_InSizeMove = false;
-  g_ShowHelp = 1;
-  g_ShowDetails = 0;
-  g_ExitCode = 0;
 }
 
 DeviceSettings WindowedSettings(UINT width, UINT height) {

@@ -1,7 +1,7 @@
 // WindowDeviceScope and FakeBed: the test bed of the window and device tests, their
 // benchmark and any test that needs the framework's window and a device: a framework
 // state with the main window, the seams of message boxes and the execution state
-// recorded, and every framework value of the window and the lifecycle as at program
+// recorded, and every plain framework value (ResetFrameworkGlobals) as at program
 // start before and after; FakeBed adds the fake Direct3D object, its devices and the
 // recording callbacks. Test (UI) thread only.
 #pragma once
@@ -62,9 +62,6 @@ SIZE OuterSize(HWND window);
 
 // Gives the window another outer size without the window procedure's size check.
 void ResizeWithoutChecks(HWND window, int width, int height);
-
-// Puts every framework value of the window and the lifecycle to its start value.
-void ResetWindowDeviceValues();
 
 // The fakes and the main window for one test: the Direct3D object with the given
 // adapters (one PrimaryCard by default), its device maker, the recording callbacks and
