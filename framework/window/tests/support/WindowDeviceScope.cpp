@@ -8,9 +8,7 @@
 WindowDeviceScope* WindowDeviceScope::s_current = nullptr;
 
 WindowDeviceScope::WindowDeviceScope(IDirect3D9* direct3D, bool createWindow)
-    : m_state(direct3D),
-      m_box(g_messageBox, &RecordBox),
-      m_execution(g_setThreadExecutionState, &RecordExecutionState) {
+    : m_state(direct3D), m_execution(g_setThreadExecutionState, &RecordExecutionState) {
   s_current = this;
   ResetWindowDeviceValues();
   DXState& state = m_state.State();
@@ -32,11 +30,6 @@ bool WindowDeviceScope::TakeQuit() {
   bool quit = false;
   while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
   return quit;
-}
-
-int WINAPI WindowDeviceScope::RecordBox(HWND, LPCWSTR text, LPCWSTR, UINT) {
-  s_current->boxes.push_back(text ? text : L"");
-  return IDOK;
 }
 
 EXECUTION_STATE WINAPI WindowDeviceScope::RecordExecutionState(EXECUTION_STATE flags) {
