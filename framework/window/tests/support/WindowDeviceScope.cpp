@@ -4,6 +4,7 @@
 #include "DeviceLifecycle.h"
 #include "FrameworkErrors.h"
 #include "MainWindow.h"
+#include "WindowedSettings.h"
 
 WindowDeviceScope* WindowDeviceScope::s_current = nullptr;
 
@@ -81,18 +82,5 @@ void ResetWindowDeviceValues() {
 }
 
 DeviceSettings WindowedSettings(UINT width, UINT height) {
-  DeviceSettings settings = {};
-  settings.adapterFormat = D3DFMT_X8R8G8B8;
-  settings.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-  D3DPRESENT_PARAMETERS& present = settings.presentParams;
-  present.BackBufferWidth = width;
-  present.BackBufferHeight = height;
-  present.BackBufferFormat = D3DFMT_X8R8G8B8;
-  present.BackBufferCount = 1;
-  present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  present.hDeviceWindow = g_DXState->m_hWnd;
-  present.Windowed = 1;
-  present.EnableAutoDepthStencil = TRUE;
-  present.AutoDepthStencilFormat = D3DFMT_D24S8;
-  return settings;
+  return WindowedDeviceSettings(0, g_DXState->m_hWnd, width, height);
 }

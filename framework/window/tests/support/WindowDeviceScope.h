@@ -78,6 +78,6 @@ struct FakeBed {
   WindowDeviceScope scope{&direct3D};
 };
 
-// A windowed record of adapter 0 for the main window with that back-buffer size (0 x 0:
-// the client size): X8R8G8B8, D24S8, hardware vertex processing.
+// WindowedDeviceSettings of adapter 0 for the main window with that back-buffer size
+// (0 x 0: the client size): X8R8G8B8, D24S8, hardware vertex processing.
 DeviceSettings WindowedSettings(UINT width, UINT height);
