@@ -212,9 +212,9 @@ class SelectionDialog : public testing::Test {
   void SetUp() override {
     std::string why;
     if (!InDiscoveryTestBed(&why)) GTEST_SKIP() << why;
-    g_messageBox = &SilentMessageBox;
     ASSERT_EQ(SimControl("reset"), "ok") << "simulator control at TAVRO_SIM_CONTROL";
   }
+  ScopedSeam<MessageBoxFn> m_boxes{g_messageBox, &SilentMessageBox};
 };
 
 // ---------------------------------------------------------------------------------

@@ -36,7 +36,7 @@ if(WIN32)
                  SOURCES ${_viewer_tests}/machine_stewart_test.cpp
                          ${_viewer_tests}/scene_callbacks_test.cpp
                          ${_viewer_tests}/overlay_drawing_test.cpp
-                 LIBS tavro_viewer_app tavro_framework_window_test_support tavro_framework_scene_test_support)
+                 LIBS tavro_viewer_app tavro_framework_window_test_support tavro_framework_scene_test_support tavro_test_support)
   add_dependencies(viewer_scene_test tavro_media)
 endif()
 

@@ -8,23 +8,13 @@
 
 #include "DXState.h"
 #include "FrameworkErrors.h"
+#include "MessageBoxes.h"
 #include "PlatformSeams.h"
 #include "RuntimeFunctions.h"
 
 namespace {
 
-struct Box {
-  HWND owner;
-  std::wstring text, caption;
-  UINT type;
-};
-std::vector<Box> g_boxes;
 int g_remoteSession = 0;
-
-int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  g_boxes.push_back({owner, text, caption, type});
-  return IDOK;
-}
 
 int WINAPI FakeMetrics(int index) { return index == SM_REMOTESESSION ? g_remoteSession : 0; }
 
@@ -32,7 +22,6 @@ int WINAPI FakeMetrics(int index) { return index == SM_REMOTESESSION ? g_remoteS
 class ErrorReport : public testing::Test {
  protected:
   void SetUp() override {
-    g_boxes.clear();
     g_remoteSession = 0;
     g_ExitCode = 0;
     m_state.m_showMessageBoxes = 1;
@@ -41,7 +30,7 @@ class ErrorReport : public testing::Test {
   void TearDown() override { g_DXState = nullptr; }
 
   DXState m_state = {};
-  ScopedSeam<MessageBoxFn> m_box{g_messageBox, &RecordBox};
+  BoxRecorder m_boxes;
   ScopedSeam<GetSystemMetricsFn> m_metrics{g_getSystemMetrics, &FakeMetrics};
 };
 
@@ -66,15 +55,16 @@ TEST_F(ErrorReport, ATableCodeSetsItsExitCodeAndShowsItsTextOnce) {
   m_state.m_hWnd = reinterpret_cast<HWND>(0x4242);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g_boxes.clear();
+    ClearShownBoxes();
     g_remoteSession = c.remote;
     ShowErrorMessage(c.code);
     EXPECT_EQ(c.exitCode, g_ExitCode);
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_EQ(FrameworkErrorText(c.code, c.remote != 0), g_boxes[0].text);
-    EXPECT_EQ(L"Tavro Viewer", g_boxes[0].caption);
-    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), g_boxes[0].type);  // one OK button
-    EXPECT_EQ(m_state.m_hWnd, g_boxes[0].owner);
+    const std::vector<ShownBox> boxes = ShownBoxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(FrameworkErrorText(c.code, c.remote != 0), boxes[0].text);
+    EXPECT_EQ(L"Tavro Viewer", boxes[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), boxes[0].type);  // one OK button
+    EXPECT_EQ(m_state.m_hWnd, boxes[0].owner);
   }
 }
 
@@ -83,10 +73,11 @@ TEST_F(ErrorReport, TheRemoteSessionTextAndABoxWithoutOwner) {
   ShowErrorMessage(DX_E_NO_DEVICE);
   g_remoteSession = 0;
   ShowErrorMessage(DX_E_NO_DEVICE);
-  ASSERT_EQ(2u, g_boxes.size());
-  EXPECT_EQ(L"Direct3D does not work over a remote session.", g_boxes[0].text);
-  EXPECT_EQ(L"Could not find any compatible Direct3D devices.", g_boxes[1].text);
-  EXPECT_EQ(nullptr, g_boxes[1].owner);
+  const std::vector<ShownBox> boxes = ShownBoxes();
+  ASSERT_EQ(2u, boxes.size());
+  EXPECT_EQ(L"Direct3D does not work over a remote session.", boxes[0].text);
+  EXPECT_EQ(L"Could not find any compatible Direct3D devices.", boxes[1].text);
+  EXPECT_EQ(nullptr, boxes[1].owner);
 }
 
 TEST_F(ErrorReport, OtherCodesSetExitCodeOneAndShowNothing) {
@@ -97,7 +88,7 @@ TEST_F(ErrorReport, OtherCodesSetExitCodeOneAndShowNothing) {
     ShowErrorMessage(code);
     EXPECT_EQ(1, g_ExitCode);
   }
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(ErrorReport, TheLastOfTwoReportsHoldsTheExitCode) {
@@ -108,14 +99,14 @@ TEST_F(ErrorReport, TheLastOfTwoReportsHoldsTheExitCode) {
   EXPECT_EQ(1, g_ExitCode);
   ShowErrorMessage(DX_E_DIRECT3D_INIT);
   EXPECT_EQ(2, g_ExitCode);
-  EXPECT_EQ(3u, g_boxes.size());
+  EXPECT_EQ(3u, ShownBoxes().size());
 }
 
 TEST_F(ErrorReport, WithBoxesOffTheExitCodeIsStillSet) {
   m_state.m_showMessageBoxes = 0;
   ShowErrorMessage(DX_E_RESET_CALLBACK);
   EXPECT_EQ(9, g_ExitCode);
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 class StateAccessors : public testing::Test {

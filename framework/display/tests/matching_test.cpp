@@ -12,6 +12,7 @@
 #include "FrameworkErrors.h"
 #include "FrameworkStateScope.h"
 #include "StartupRequest.h"
+#include "WindowedSettings.h"
 
 namespace {
 
@@ -38,21 +39,10 @@ const MatchOptions kStartupOptions = StartupRequestOptions();
 
 // The settings a device runs with, as the lifecycle stores them.
 DeviceSettings Current(UINT ordinal, D3DFORMAT format, UINT windowed, UINT width, UINT height) {
-  DeviceSettings settings = {};
-  settings.adapterOrdinal = ordinal;
-  settings.adapterFormat = format;
-  settings.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-  D3DPRESENT_PARAMETERS& p = settings.presentParams;
-  p.BackBufferWidth = width;
-  p.BackBufferHeight = height;
-  p.BackBufferFormat = format;
-  p.BackBufferCount = 1;
-  p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  p.hDeviceWindow = kWindow;
-  p.Windowed = windowed;
-  p.EnableAutoDepthStencil = TRUE;
-  p.AutoDepthStencilFormat = D3DFMT_D24X8;
-  p.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
+  DeviceSettings settings =
+      WindowedDeviceSettings(ordinal, kWindow, width, height, format, D3DFMT_D24X8);
+  settings.presentParams.Windowed = windowed;
+  settings.presentParams.Flags = D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL;
   return settings;
 }
 

@@ -14,6 +14,7 @@
 #include "DeviceLifecycle.h"
 #include "FrameworkErrors.h"
 #include "LifecycleFakes.h"
+#include "MessageBoxes.h"
 #include "RuntimeFunctions.h"
 #include "WindowDeviceScope.h"
 
@@ -194,7 +195,7 @@ TEST(DeviceLifecycle, CallbacksAndFlagsFollowTheTable) {
     EXPECT_EQ(c.after.reset, state.m_deviceReset != 0);
     EXPECT_EQ(c.after.device, state.m_device != nullptr);
     EXPECT_EQ(c.after.settings, state.m_deviceSettings != nullptr);
-    EXPECT_EQ(c.boxes, bed.scope.boxes);
+    EXPECT_EQ(c.boxes, ShownBoxTexts());
     if (!c.after.device) {
       EXPECT_EQ(0u, state.m_backBufferDesc.Width);
       EXPECT_EQ(0u, state.m_backBufferDesc.Height);
@@ -221,7 +222,7 @@ TEST(DeviceLifecycle, ACallbackKeepingAReferenceIsReportedOnEveryChange) {
   ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1024, 720), false));
   ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
   EXPECT_EQ(3u, bed.maker.devices.size()) << "every new device is still made";
-  EXPECT_EQ((std::vector<std::wstring>{kLeakText, kLeakText}), bed.scope.boxes);
+  EXPECT_EQ((std::vector<std::wstring>{kLeakText, kLeakText}), ShownBoxTexts());
   EXPECT_EQ(5, g_ExitCode);
   EXPECT_TRUE(bed.scope.State().m_device != nullptr);
 }
@@ -232,7 +233,7 @@ TEST(DeviceLifecycle, TheLeakIsCountedWithoutABoxWhenBoxesAreOff) {
   bed.callbacks.keepReference = true;
   ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
   CleanupEnvironment(true);
-  EXPECT_TRUE(bed.scope.boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
   EXPECT_EQ(5, g_ExitCode);
 }
 
@@ -262,7 +263,7 @@ TEST(DeviceLifecycle, WithoutDirect3DNothingChangesAndNothingIsShown) {
   EXPECT_EQ(DX_E_DIRECT3D_INIT, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
   EXPECT_EQ(nullptr, scope.State().m_deviceSettings);
   EXPECT_FALSE(IsWindowVisible(scope.Window())) << "the window stays hidden";
-  EXPECT_TRUE(scope.boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
   EXPECT_FALSE(g_ApplyingSettings);
   ForgetRuntimeLookups();
 }
@@ -388,7 +389,7 @@ TEST(DeviceLifecycle, TheStartupDeviceWithoutAnyAdapterIsReported) {
     ScopedSeam<GetSystemMetricsFn> metrics(g_getSystemMetrics, &Metrics::Get);
     FakeBed bed(std::vector<FakeAdapter>{});
     EXPECT_EQ(DX_E_NO_DEVICE, CreateStartupDevice());
-    EXPECT_EQ(std::vector<std::wstring>{c.box}, bed.scope.boxes);
+    EXPECT_EQ(std::vector<std::wstring>{c.box}, ShownBoxTexts());
     EXPECT_EQ(3, g_ExitCode);
     EXPECT_FALSE(IsWindowVisible(bed.scope.Window()));
   }
@@ -501,7 +502,7 @@ TEST(DeviceLifecycle, AFailedSecondApplicationLeavesNeitherDeviceNorSettings) {
   EXPECT_EQ(DX_E_DEVICE_CREATE, ApplyDeviceSettings(WindowedSettings(640, 480), true));
   EXPECT_EQ(nullptr, bed.scope.State().m_device);
   EXPECT_EQ(nullptr, bed.scope.State().m_deviceSettings);
-  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, bed.scope.boxes);
+  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, ShownBoxTexts());
   EXPECT_FALSE(g_ApplyingSettings);
 }
 

@@ -12,6 +12,7 @@
 #include "FrameworkErrors.h"
 #include "FullScreen.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "WindowDeviceScope.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(FullScreen, ARoundTripRemembersBothSizesAndRestoresTheWindow) {
   g_FullScreenHeight = 600;
   ASSERT_EQ(S_OK, ToggleFullScreen());
   EXPECT_EQ("CreateDevice(0, 64, 800, 600, 0)", bed.log.Matching("CreateDevice").back());
-  EXPECT_TRUE(bed.scope.boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST(FullScreen, AMaximisedWindowComesBackMaximised) {
@@ -102,7 +103,7 @@ TEST(FullScreen, AFailedSwitchShowsTheFailureAndReturnsToTheRunningMode) {
   EXPECT_NE(nullptr, bed.scope.State().m_device);
   EXPECT_TRUE(IsWindowVisible(bed.scope.Window()));
   EXPECT_EQ(windowedStyle, Style(bed.scope.Window())) << "the window keeps its frame";
-  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, bed.scope.boxes);
+  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, ShownBoxTexts());
   EXPECT_FALSE(bed.scope.TakeQuit());
 }
 
@@ -114,7 +115,7 @@ TEST(FullScreen, WhenTheRunningModeFailsTooTheProgramIsShutDown) {
   EXPECT_EQ(nullptr, bed.scope.State().m_hWnd);
   EXPECT_EQ(nullptr, bed.scope.State().m_direct3D);
   EXPECT_TRUE(bed.scope.TakeQuit());
-  EXPECT_EQ((std::vector<std::wstring>{kCreateText, kCreateText}), bed.scope.boxes);
+  EXPECT_EQ((std::vector<std::wstring>{kCreateText, kCreateText}), ShownBoxTexts());
 }
 
 TEST(FullScreen, ASwitchThatNoDeviceMatchesChangesNothing) {
@@ -125,7 +126,7 @@ TEST(FullScreen, ASwitchThatNoDeviceMatchesChangesNothing) {
   bed.log.Clear();
   EXPECT_EQ(DX_E_NO_DEVICE, ToggleFullScreen());
   EXPECT_TRUE(bed.log.Calls().empty()) << bed.log.Text();
-  EXPECT_TRUE(bed.scope.boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
   EXPECT_EQ(bed.maker.Last(), static_cast<IDirect3DDevice9*>(bed.scope.State().m_device));
 }
 
@@ -159,7 +160,7 @@ TEST(FullScreen, AFailedResizeEndsTheProgram) {
   ResizeWithoutChecks(window, 1100, 800);
   bed.maker.results = {E_FAIL};
   CheckWindowSize();
-  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, bed.scope.boxes);
+  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, ShownBoxTexts());
   EXPECT_EQ(6, g_ExitCode);
   EXPECT_EQ(nullptr, bed.scope.State().m_hWnd);
   EXPECT_TRUE(bed.scope.TakeQuit());
@@ -237,7 +238,7 @@ TEST_F(TwoMonitors, ADeviceThatCannotBeMadeOnTheOtherAdapterEndsTheProgram) {
   MoveTo(1400, 100);
   bed.maker.results = {E_FAIL};
   CheckWindowMonitor();
-  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, bed.scope.boxes);
+  EXPECT_EQ(std::vector<std::wstring>{kCreateText}, ShownBoxTexts());
   EXPECT_EQ(nullptr, bed.scope.State().m_hWnd);
   EXPECT_TRUE(bed.scope.TakeQuit());
 }
@@ -313,7 +314,7 @@ TEST(MonitorFollowing, TheDeviceMovesToADifferentCardAsCloseAsItAllows) {
     EXPECT_EQ(right, g_AdapterMonitor);
     EXPECT_EQ(c.adapterFormat, now.adapterFormat);
     EXPECT_EQ(c.backBufferFormat, now.presentParams.BackBufferFormat);
-    EXPECT_TRUE(bed.scope.boxes.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
   }
 }
 

@@ -12,6 +12,7 @@
 #include "DeviceLifecycle.h"
 #include "LifecycleFakes.h"
 #include "MainWindow.h"
+#include "MessageBoxes.h"
 #include "WindowDeviceScope.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 class RealDevice : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(S_OK, CreateStartupDevice()) << "boxes: " << bed.boxes.size();
+    ASSERT_EQ(S_OK, CreateStartupDevice()) << "boxes: " << ShownBoxes().size();
     ASSERT_NE(nullptr, bed.State().m_device);
   }
   HWND Window() const { return bed.Window(); }
@@ -64,7 +65,7 @@ TEST_F(RealDevice, TheStartupDeviceIsShownSizedAndPlacedInTheWorkArea) {
   EXPECT_TRUE(EqualRect(&inside, &bounds)) << "inside the work area";
   EXPECT_EQ(2, callbacks.creates) << "640 x 480, then the window's client size";
   EXPECT_EQ(1, callbacks.destroys);
-  EXPECT_TRUE(bed.boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(RealDevice, ADragReCreatesTheDeviceOnceAtItsEnd) {
@@ -135,7 +136,7 @@ TEST_F(RealDevice, AltEnterGoesToFullScreenAtTheDesktopSizeAndBack) {
   ASSERT_EQ(D3D_OK, GetDirect3D()->GetAdapterDisplayMode(0, &desktop));
 
   SendMessageW(Window(), WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
-  ASSERT_FALSE(IsWindowedMode()) << "boxes: " << bed.boxes.size();
+  ASSERT_FALSE(IsWindowedMode()) << "boxes: " << ShownBoxes().size();
   ASSERT_NE(nullptr, bed.State().m_device);
   EXPECT_EQ(desktop.Width, bed.State().m_backBufferDesc.Width);
   EXPECT_EQ(desktop.Height, bed.State().m_backBufferDesc.Height);
@@ -147,7 +148,7 @@ TEST_F(RealDevice, AltEnterGoesToFullScreenAtTheDesktopSizeAndBack) {
   EXPECT_EQ(S_OK, SetCursorFromIcon(bed.State().m_device, LoadCursorW(nullptr, IDC_ARROW)));
 
   SendMessageW(Window(), WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
-  ASSERT_TRUE(IsWindowedMode()) << "boxes: " << bed.boxes.size();
+  ASSERT_TRUE(IsWindowedMode()) << "boxes: " << ShownBoxes().size();
   const SIZE client = ClientSize(Window());
   EXPECT_EQ(windowedClient.cx, client.cx);
   EXPECT_EQ(windowedClient.cy, client.cy);
@@ -157,7 +158,7 @@ TEST_F(RealDevice, AltEnterGoesToFullScreenAtTheDesktopSizeAndBack) {
   EXPECT_TRUE(EqualRect(&windowedBounds, &bounds));
   ExpectDeviceOfClientSize();
   EXPECT_EQ(desktop.Width, g_FullScreenWidth);
-  EXPECT_TRUE(bed.boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(RealDevice, TheClassArrowBecomesADeviceCursorInWindowedModeToo) {

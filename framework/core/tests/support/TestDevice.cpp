@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "WindowedSettings.h"
+
 namespace {
 
 const wchar_t kClassName[] = L"TavroTestDeviceWindow";
@@ -33,15 +35,7 @@ TestDevice::TestDevice(UINT width, UINT height) : m_width(width), m_height(heigh
     m_why = "Direct3DCreate9 failed";
     return;
   }
-  m_present.BackBufferWidth = width;
-  m_present.BackBufferHeight = height;
-  m_present.BackBufferFormat = D3DFMT_X8R8G8B8;
-  m_present.BackBufferCount = 1;
-  m_present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  m_present.hDeviceWindow = m_window;
-  m_present.Windowed = TRUE;
-  m_present.EnableAutoDepthStencil = TRUE;
-  m_present.AutoDepthStencilFormat = D3DFMT_D24S8;
+  m_present = WindowedPresentParams(m_window, width, height);
   m_present.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
   const HRESULT hr =
       m_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,

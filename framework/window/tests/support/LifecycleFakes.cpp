@@ -202,14 +202,13 @@ void RecordingCallbacks::OnDestroy() {
 FakeMonitors* FakeMonitors::s_current = nullptr;
 
 FakeMonitors::FakeMonitors(std::vector<FakeMonitor> list)
-    : monitors(std::move(list)), m_saved(g_getProcAddress) {
+    : monitors(std::move(list)), m_next(g_getProcAddress), m_lookup(g_getProcAddress, &Lookup) {
   s_current = this;
   ForgetRuntimeLookups();
-  g_getProcAddress = &Lookup;
 }
 
+// m_lookup puts the previous lookup back once this body has run.
 FakeMonitors::~FakeMonitors() {
-  g_getProcAddress = m_saved;
   ForgetRuntimeLookups();
   s_current = nullptr;
 }
@@ -219,7 +218,7 @@ FARPROC WINAPI FakeMonitors::Lookup(HMODULE module, LPCSTR name) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&FromWindow));
   if (strcmp(name, "GetMonitorInfoW") == 0)
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&Info));
-  return s_current->m_saved(module, name);
+  return s_current->m_next(module, name);
 }
 
 HMONITOR WINAPI FakeMonitors::FromWindow(HWND window, DWORD) {

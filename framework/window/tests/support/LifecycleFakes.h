@@ -27,6 +27,7 @@
 
 #include "DXState.h"
 #include "FakeDirect3D9.h"
+#include "PlatformSeams.h"
 #include "RecordingD3D.h"
 
 class FakeSurface : public IDirect3DSurface9, public FakeObject {
@@ -161,5 +162,6 @@ class FakeMonitors {
   static BOOL WINAPI Info(HMONITOR monitor, LPMONITORINFO info);
   static FakeMonitors* s_current;
 
-  GetProcAddressFn m_saved;
+  GetProcAddressFn m_next;  // what was in the seam: every other lookup
+  ScopedSeam<GetProcAddressFn> m_lookup;
 };

@@ -4,13 +4,12 @@
 #include "DeviceLifecycle.h"
 #include "FrameworkErrors.h"
 #include "MainWindow.h"
+#include "WindowedSettings.h"
 
 WindowDeviceScope* WindowDeviceScope::s_current = nullptr;
 
 WindowDeviceScope::WindowDeviceScope(IDirect3D9* direct3D, bool createWindow)
-    : m_state(direct3D),
-      m_box(g_messageBox, &RecordBox),
-      m_execution(g_setThreadExecutionState, &RecordExecutionState) {
+    : m_state(direct3D), m_execution(g_setThreadExecutionState, &RecordExecutionState) {
   s_current = this;
   ResetFrameworkGlobals();
   DXState& state = m_state.State();
@@ -32,11 +31,6 @@ bool WindowDeviceScope::TakeQuit() {
   bool quit = false;
   while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
   return quit;
-}
-
-int WINAPI WindowDeviceScope::RecordBox(HWND, LPCWSTR text, LPCWSTR, UINT) {
-  s_current->boxes.push_back(text ? text : L"");
-  return IDOK;
 }
 
 EXECUTION_STATE WINAPI WindowDeviceScope::RecordExecutionState(EXECUTION_STATE flags) {
@@ -75,18 +69,5 @@ void ResizeWithoutChecks(HWND window, int width, int height) {
 }
 
 DeviceSettings WindowedSettings(UINT width, UINT height) {
-  DeviceSettings settings = {};
-  settings.adapterFormat = D3DFMT_X8R8G8B8;
-  settings.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING;
-  D3DPRESENT_PARAMETERS& present = settings.presentParams;
-  present.BackBufferWidth = width;
-  present.BackBufferHeight = height;
-  present.BackBufferFormat = D3DFMT_X8R8G8B8;
-  present.BackBufferCount = 1;
-  present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  present.hDeviceWindow = g_DXState->m_hWnd;
-  present.Windowed = 1;
-  present.EnableAutoDepthStencil = TRUE;
-  present.AutoDepthStencilFormat = D3DFMT_D24S8;
-  return settings;
+  return WindowedDeviceSettings(0, g_DXState->m_hWnd, width, height);
 }

@@ -1,9 +1,9 @@
 // WindowDeviceScope and FakeBed: the test bed of the window and device tests, their
 // benchmark and any test that needs the framework's window and a device: a framework
-// state with the main window, the seams of message boxes and the execution state
-// recorded, and every plain framework value (ResetFrameworkGlobals) as at program
-// start before and after; FakeBed adds the fake Direct3D object, its devices and the
-// recording callbacks. Test (UI) thread only.
+// state with the main window, the message boxes recorded (ShownBoxes, from an empty
+// record), the execution state recorded, and every plain framework value
+// (ResetFrameworkGlobals) as at program start before and after; FakeBed adds the fake
+// Direct3D object, its devices and the recording callbacks. Test (UI) thread only.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,7 @@
 #include "FakeDirect3D9.h"
 #include "FrameworkStateScope.h"
 #include "LifecycleFakes.h"
+#include "MessageBoxes.h"
 #include "PlatformSeams.h"
 
 // The framework state of the viewer's start-up (message boxes, adapter following and
@@ -29,7 +30,6 @@ class WindowDeviceScope {
   DXState& State() { return m_state.State(); }
   HWND Window() const { return g_DXState->m_hWnd; }
 
-  std::vector<std::wstring> boxes;               // texts of the message boxes shown
   std::vector<EXECUTION_STATE> executionStates;  // every SetThreadExecutionState
   std::vector<bool> applyingAtExecutionState;    // g_ApplyingSettings at each of them
 
@@ -40,12 +40,11 @@ class WindowDeviceScope {
   WindowDeviceScope& operator=(const WindowDeviceScope&) = delete;
 
  private:
-  static int WINAPI RecordBox(HWND, LPCWSTR text, LPCWSTR, UINT);
   static EXECUTION_STATE WINAPI RecordExecutionState(EXECUTION_STATE flags);
   static WindowDeviceScope* s_current;
 
   FrameworkStateScope m_state;
-  ScopedSeam<MessageBoxFn> m_box;
+  BoxRecorder m_boxes;
   ScopedSeam<SetThreadExecutionStateFn> m_execution;
 };
 
@@ -76,6 +75,6 @@ struct FakeBed {
   WindowDeviceScope scope{&direct3D};
 };
 
-// A windowed record of adapter 0 for the main window with that back-buffer size (0 x 0:
-// the client size): X8R8G8B8, D24S8, hardware vertex processing.
+// WindowedDeviceSettings of adapter 0 for the main window with that back-buffer size
+// (0 x 0: the client size): X8R8G8B8, D24S8, hardware vertex processing.
 DeviceSettings WindowedSettings(UINT width, UINT height);
