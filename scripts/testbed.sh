@@ -41,6 +41,17 @@
 #   testbed_start_server <prefix> [runner...]
 #                                start the prefix's Wine server and its services,
 #                                detached from the caller's pipes and locks
+#   testbed_start_link_bench <build-dir>
+#                                for a benchmark of the link beside the simulator: the
+#                                traps (testbed_stop on EXIT, INT and TERM end the
+#                                script), the loopback lock, testbed_start of the
+#                                build's Wine prefix and its VXCLink.dll registered
+#   testbed_with_simulator <build-dir> [simulator options...] -- <exe> [args...]
+#                                run a Windows program (scripts/wine-run) beside the
+#                                controller simulator of the build
+#                                (tests/e2e/with_simulator.sh, in a folder of its own);
+#                                prints the program's output without CRs; fails, saying
+#                                so, when the simulator does not start
 # Preparation and start-up run in bounded steps: a step that fails or does not finish in
 # time is reported with what still runs in the prefix, the prefix's own Wine server is
 # ended (with every process of that prefix), and the step runs once more. Under load a
@@ -58,7 +69,9 @@ if [ -z "${TESTBED_SOURCED:-}" ]; then
   TESTBED_SOURCED=1
   TESTBED_XVFB_PID= TESTBED_PREFIX= TESTBED_SAVED_DISPLAY= TESTBED_SAVED_WINEPREFIX= TESTBED_STARTED=
   TESTBED_STEP_PID= TESTBED_PHASE_PID= TESTBED_LOCK_WAIT_PID=
+  TESTBED_SIM_PID= TESTBED_SIM_WORK=
   TESTBED_LOCK_FDS=()
+  TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fi
 
 testbed_take_lock() {
@@ -323,6 +336,13 @@ testbed_stop() {
     wait "$TESTBED_LOCK_WAIT_PID" 2>/dev/null || true
     TESTBED_LOCK_WAIT_PID=
   fi
+  # A program beside the simulator ends with it (with_simulator.sh stops both at once).
+  if [ -n "$TESTBED_SIM_PID" ]; then
+    kill -TERM "$TESTBED_SIM_PID" 2>/dev/null || true
+    wait "$TESTBED_SIM_PID" 2>/dev/null || true
+    TESTBED_SIM_PID=
+  fi
+  if [ -n "$TESTBED_SIM_WORK" ]; then rm -rf "$TESTBED_SIM_WORK"; TESTBED_SIM_WORK=; fi
   # A preparation step still running (the run was stopped meanwhile) ends first, so that
   # it starts nothing after the server has gone.
   if [ -n "$TESTBED_STEP_PID" ]; then
@@ -371,4 +391,37 @@ testbed_regsvr() {
 testbed_lock_loopback() {
   testbed_take_lock TESTBED_LOOPBACK_FD "${TESTBED_LOOPBACK_LOCK:-/tmp/tavro-loopback-tests.lock}" \
     900 "another run uses the simulator's loopback addresses"
+}
+
+testbed_start_link_bench() {
+  trap testbed_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  testbed_lock_loopback || return 1
+  testbed_start "$1/win/wineprefix" || return 1
+  testbed_regsvr "$1/win/bin/VXCLink.dll"
+}
+
+testbed_with_simulator() {
+  local build=$1; shift
+  local sim_args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do sim_args+=("$1"); shift; done
+  shift
+  local filter status=0
+  TESTBED_SIM_WORK=$(mktemp -d)
+  # In the background through a pipe, so that a signal's trap runs at once (testbed_stop
+  # stops the run, which ends the program and the simulator).
+  mkfifo "$TESTBED_SIM_WORK/output"
+  { tr -d '\r' | { grep -v '^with_simulator.sh: ' || true; }; } <"$TESTBED_SIM_WORK/output" &
+  filter=$!
+  bash "$TESTBED_ROOT/tests/e2e/with_simulator.sh" "$build/host/bin/tavro-simulator" \
+    "$TESTBED_SIM_WORK/sim" "${sim_args[@]}" -- "$TESTBED_ROOT/scripts/wine-run" "$@" \
+    >"$TESTBED_SIM_WORK/output" &
+  TESTBED_SIM_PID=$!
+  wait "$TESTBED_SIM_PID" || status=$?
+  TESTBED_SIM_PID=
+  wait "$filter" || true
+  rm -rf "$TESTBED_SIM_WORK"
+  TESTBED_SIM_WORK=
+  return $status
 }
