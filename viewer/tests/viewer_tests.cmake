@@ -60,7 +60,7 @@ endif()
 if(WIN32)
   add_executable(viewer_benchmark ${CMAKE_CURRENT_SOURCE_DIR}/bench/viewer_benchmark.cpp
                                   $<TARGET_OBJECTS:tavro_viewer_rc>)
-  target_link_libraries(viewer_benchmark PRIVATE tavro_viewer_app)
+  target_link_libraries(viewer_benchmark PRIVATE tavro_viewer_app tavro_program_windows)
   target_link_options(viewer_benchmark PRIVATE -municode)
   add_dependencies(viewer_benchmark TavroViewer VXCLink)
 
