@@ -15,6 +15,6 @@ if(WIN32)
                  SOURCES ${_core_tests}/error_report_test.cpp
                          ${_core_tests}/runtime_functions_test.cpp
                          ${_core_tests}/media_folder_test.cpp
-                 LIBS tavro_framework_core tavro_test_support)
+                 LIBS tavro_framework_core tavro_test_support tavro_program_output)
   add_dependencies(framework_services_test media_folder_probe)
 endif()

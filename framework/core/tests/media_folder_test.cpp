@@ -6,6 +6,7 @@
 
 #include "FrameworkErrors.h"
 #include "MediaFolder.h"
+#include "ProgramOutput.h"
 
 namespace {
 
@@ -81,33 +82,8 @@ class MediaTree {
 
   // Runs the probe for a file: "<hr> <folder>".
   std::string Find(const std::string& file) const {
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd, writeEnd;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return "no pipe";
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process;
-    std::wstring command = L"\"" + m_bin + L"\\viewer.exe\" \"" + Widen(file) + L"\"";
-    const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        m_root.c_str(), &startup, &process);
-    CloseHandle(writeEnd);
-    std::string output;
-    if (started) {
-      char chunk[512];
-      DWORD got;
-      while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got)
-        output.append(chunk, got);
-      WaitForSingleObject(process.hProcess, 10000);
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-    }
-    CloseHandle(readEnd);
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-    return started ? output : "not started";
+    return ProgramOutput(L"\"" + m_bin + L"\\viewer.exe\" \"" + Widen(file) + L"\"", m_root,
+                         10000);
   }
 
  private:
