@@ -3,6 +3,8 @@
 // and resource handles, AfxWinInit and AfxWinMain. UI thread.
 #include "ClassLibrary.h"
 
+#include "ProgramName.h"
+
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
@@ -14,23 +16,11 @@ CWinApp* g_app = nullptr;  // the application object, when there is one
 HINSTANCE g_instance = nullptr;
 HINSTANCE g_resources = nullptr;
 
-// The program file's name without folder and extension ("TavroProfileEditor").
-CString ProgramName() {
-  wchar_t path[MAX_PATH * 4] = {};
-  GetModuleFileNameW(nullptr, path, _countof(path));
-  std::wstring name(path);
-  size_t slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name.erase(0, slash + 1);
-  size_t dot = name.rfind(L'.');
-  if (dot != std::wstring::npos) name.erase(dot);
-  return CString(name.c_str());
-}
-
 }  // namespace
 
 CWinApp::CWinApp(LPCWSTR appName) {
   g_app = this;
-  m_exeName = ProgramName();
+  m_exeName = ProgramName().c_str();
   m_appName = appName ? CString(appName) : m_exeName;
   m_pszExeName = m_exeName;
   m_pszAppName = m_appName;
@@ -159,7 +149,7 @@ CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 LPCWSTR AfxGetAppName() {
   if (g_app) return g_app->m_pszAppName;
-  static const CString name = ProgramName();
+  static const CString name = ProgramName().c_str();
   return name;
 }
 

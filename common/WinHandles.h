@@ -1,6 +1,7 @@
 // Small owning holders for the platform's handles, so that a function that opens one
 // closes it on every path: registry keys, sockets, kernel handles, modules and COM
-// interface pointers. Windows only; header-only; any thread (a holder is not shared).
+// interface pointers; and ReleaseAndClear for a COM pointer held raw. Windows only; header-only;
+// any thread (a holder is not shared).
 #pragma once
 
 #include <winsock2.h>
@@ -93,3 +94,10 @@ class ComPtr {
  private:
   Interface* m_object = nullptr;
 };
+
+// Releases a COM interface pointer that is held raw (a member the platform's calls
+// fill in) and clears it; nothing for a null one.
+template <class Interface>
+void ReleaseAndClear(Interface*& object) {
+  if (object) std::exchange(object, nullptr)->Release();
+}

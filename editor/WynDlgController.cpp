@@ -8,6 +8,11 @@
 
 #include "AboutDlg.h"
 #include "ControllerSelDlg.h"
+#include "SelectionDialogIds.h"
+#include "resource.h"
+
+// The selection dialog's template and clip in the editor's resources.
+const SelectionDialogIds g_SelectionDialogIds = {IDD_CONTROLLER_SEL, IDR_SEARCH_ANIMATION};
 
 namespace {
 

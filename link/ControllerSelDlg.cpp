@@ -1,14 +1,8 @@
 // ControllerSelDlg: see ControllerSelDlg.h. UI thread, inside DoModal's modal loop.
-// Built once per program with that program's ids (IDD_CONTROLLER_SEL,
-// IDR_SEARCH_ANIMATION) from its resource header, the one its resource script reads
-// before ControllerSelDlg.rc.inc.
+// The template and clip ids are the linking program's (SelectionDialogIds.h).
 #include "ControllerSelDlg.h"
 
-#include "resource.h"  // the program's
-
-#if !defined(IDD_CONTROLLER_SEL) || !defined(IDR_SEARCH_ANIMATION)
-#error "the program's resource.h defines IDD_CONTROLLER_SEL and IDR_SEARCH_ANIMATION"
-#endif
+#include "SelectionDialogIds.h"
 
 namespace {
 
@@ -26,7 +20,8 @@ BEGIN_MESSAGE_MAP(ControllerSelDlg, CDialogEx)
 END_MESSAGE_MAP()
 
 // The owner, or without one the window that the class library picks when it runs.
-ControllerSelDlg::ControllerSelDlg(CWnd* pParent) : CDialogEx(IDD_CONTROLLER_SEL, pParent) {}
+ControllerSelDlg::ControllerSelDlg(CWnd* pParent)
+    : CDialogEx(g_SelectionDialogIds.dialogTemplate, pParent) {}
 
 // The animation, then the list (its task's thread is stopped and waited for), then
 // the address and the base part.
@@ -43,7 +38,7 @@ BOOL ControllerSelDlg::OnInitDialog() {
   m_deviceList.Initialize();
   // The control plays the clip in a loop as soon as it is open; a clip that cannot
   // be opened leaves the area empty.
-  m_searchAnimation.Open(IDR_SEARCH_ANIMATION);
+  m_searchAnimation.Open(g_SelectionDialogIds.searchClip);
   return TRUE;
 }
 

@@ -5,8 +5,8 @@
 // Callers construct it as a local object on the UI thread, run DoModal and read the
 // two members on IDOK. The discovery task (inside m_deviceList) exists exactly as long
 // as the object: its thread and socket are made by the constructor and ended by the
-// destructor. The template and clip ids are the including program's, from its
-// resource.h (the library tavro_selection_dialog_<program> is built with them).
+// destructor. The template and clip ids are the linking program's
+// (g_SelectionDialogIds, SelectionDialogIds.h).
 #pragma once
 
 #include "EthernetDeviceList.h"

@@ -2,7 +2,7 @@
 // the owner's (UI) thread; Tick and every step below on the task's thread.
 #include "EthernetBrowseTask.h"
 
-#include "ProgramName.h"
+#include "ProgramMessage.h"
 
 #include <ws2tcpip.h>
 

@@ -1,7 +1,7 @@
 // CThread: see Thread.h.
 #include "Thread.h"
 
-#include "ProgramName.h"
+#include "ProgramMessage.h"
 
 #include <mmsystem.h>
 #include <process.h>

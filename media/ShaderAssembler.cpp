@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "LittleEndian.h"
+#include "BinaryWriting.h"
 
 namespace shaderasm {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "BinaryWriting.h"
 
 namespace {
 
@@ -51,24 +51,8 @@ bool WriteBmp(const std::string& path, int width, int height, const Shader& shad
   const uint32_t stride = (width * 3 + 3) & ~3u;
   const uint32_t imageSize = stride * height, offset = 14 + 40;
   std::vector<uint8_t> out;
-  auto put16 = [&out](uint32_t v) { Put16(out, v); };
-  auto put32 = [&out](uint32_t v) { Put32(out, v); };
-  out.push_back('B');
-  out.push_back('M');
-  put32(offset + imageSize);
-  put32(0);
-  put32(offset);
-  put32(40);
-  put32(width);
-  put32(height);  // bottom-up rows
-  put16(1);
-  put16(24);
-  put32(0);
-  put32(imageSize);
-  put32(2835);
-  put32(2835);
-  put32(0);
-  put32(0);
+  PutBitmapFileHeader(out, offset + imageSize, offset);
+  PutBitmapInfoHeader(out, {width, height, 24, 0, imageSize, 2835, 0});  // bottom-up rows
   auto byte = [](float v) {
     const float c = v < 0 ? 0 : v > 1 ? 1 : v;
     return static_cast<uint8_t>(c * 255.0f + 0.5f);
@@ -82,10 +66,7 @@ bool WriteBmp(const std::string& path, int width, int height, const Shader& shad
     }
     out.resize(out.size() + (stride - width * 3), 0);
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  return WriteBytes(path.c_str(), out);
 }
 
 // Distance in pixels to the nearest line of a grid with the given cell size.

@@ -11,13 +11,18 @@
 # The programs appear on the operator's display when $DISPLAY names a local X server
 # (":0"; keep it through sudo with `sudo -E` or `sudo DISPLAY=$DISPLAY XAUTHORITY=...`),
 # otherwise on a private Xvfb inside the bed. Closing both (or Ctrl-C) stops the
-# simulator, Wine and the bed. Needs root (packages, network namespaces).
+# simulator, Wine and the bed. The build waits for another build or test run on the same
+# build folder (scripts/build.sh). Needs root (packages, network namespaces).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
 [ "$(id -u)" = 0 ] || { echo "run.sh: needs root (packages and network namespaces)" >&2; exit 1; }
 
-"$root/scripts/build.sh"
+. "$root/scripts/netns.sh"
+trap netns_down EXIT
+trap 'testbed_stop_phase; exit 130' INT TERM
+# A process group of its own, so that a signal stops the build (or its wait) at once.
+testbed_phase "$root/scripts/build.sh"
 
 # The operator's display, if the bed can reach it (a local socket, not a TCP display).
 unset NETNS_DISPLAY
@@ -27,9 +32,6 @@ elif [ -n "${DISPLAY:-}" ]; then
   echo "run.sh: DISPLAY=$DISPLAY is not a local X server; using a private one" >&2
 fi
 
-. "$root/scripts/netns.sh"
-trap netns_down EXIT
-trap 'exit 130' INT TERM
 netns_up
 
 sim_start \

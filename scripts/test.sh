@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native tests and fuzzers, the Wine tests
+# Builds everything and runs every test: the includes against the README's layout
+# (scripts/check-includes.sh), native tests and fuzzers, the Wine tests
 # on a private display and prefix, and the network tests inside namespaces of
 # their own (scripts/netns-test.sh). Exit code 0 only when all passed.
 #
-# One run per build folder at a time (a second run waits for the first), and the
-# tests on fixed loopback addresses (the simulator's) wait for any other run on the
-# machine. Ctrl-C or SIGTERM stops the run and removes its display, Wine server and
-# namespaces.
+# One run per build folder at a time (a second run, build.sh, run.sh or wine-ctest.sh
+# there waits for the first), and the tests on fixed loopback addresses (the
+# simulator's) wait for any other run on the machine. Ctrl-C or SIGTERM stops the run
+# at once, also while it waits, and removes its display, Wine server and namespaces.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAVRO_BUILD:-$root/build}
 jobs=${TAVRO_JOBS:-$(nproc)}
 export TAVRO_BUILD=$build
 
-mkdir -p "$build"
 . "$root/scripts/testbed.sh"
-testbed_take_lock build_lock "$build/.test.lock" 3600 "another run uses $build"
 
 # Each phase runs as a process group of its own in the background (testbed_phase), so
 # that a signal is handled at once: the trap ends the whole group (ctest, its tests,
@@ -25,9 +24,14 @@ trap testbed_stop EXIT
 trap 'echo "test.sh: stopped"; testbed_stop_phase; exit 130' INT
 trap 'echo "test.sh: stopped"; testbed_stop_phase; exit 143' TERM
 
-testbed_phase "$root/scripts/build.sh"
+# The build folder's lock, held here for the whole run and passed on to build.sh.
+testbed_lock_build "$build"
+testbed_phase env TAVRO_BUILD_LOCKED="$build" "$root/scripts/build.sh"
 
 status=0
+echo "== includes against the README's layout"
+"$root/scripts/check-includes.sh" && echo "every include keeps to the layout" || status=1
+
 testbed_lock_loopback
 echo "== native tests"
 testbed_phase ctest --test-dir "$build/host" --output-on-failure -j "$jobs" -LE netns || status=1

@@ -12,9 +12,20 @@
 #   testbed_lock_loopback        wait for the machine-wide lock of the tests that use
 #                                fixed loopback addresses (the simulator's), held
 #                                until the calling shell ends
+#   testbed_lock_build <build-dir>
+#                                wait for the build folder's lock (<build-dir>/.test.lock):
+#                                one build or test run per build folder at a time, the
+#                                second waits (an hour at most), held until the calling
+#                                shell ends. A run that holds it and starts another
+#                                script that takes it passes it on with
+#                                TAVRO_BUILD_LOCKED=<build-dir> in that script's
+#                                environment: there, while the lock is held, it is not
+#                                taken again
 #   testbed_take_lock <var> <file> <seconds> <what>
 #                                lock <file> on a new descriptor kept in <var>, waiting
-#                                <seconds> at most (saying "<what>; waiting for it")
+#                                <seconds> at most (saying "<what>; waiting for it");
+#                                a signal's trap runs at once meanwhile, and
+#                                testbed_stop ends the wait
 #   testbed_drop_lock <var>      release it
 #   testbed_close_locks          close every lock descriptor taken here, in a subshell
 #                                that starts a long-lived program: only this shell holds
@@ -30,13 +41,26 @@
 #   testbed_start_server <prefix> [runner...]
 #                                start the prefix's Wine server and its services,
 #                                detached from the caller's pipes and locks
+#   testbed_start_link_bench <build-dir>
+#                                for a benchmark of the link beside the simulator: the
+#                                traps (testbed_stop on EXIT, INT and TERM end the
+#                                script), the loopback lock, testbed_start of the
+#                                build's Wine prefix and its VXCLink.dll registered
+#   testbed_with_simulator <build-dir> [simulator options...] -- <exe> [args...]
+#                                run a Windows program (scripts/wine-run) beside the
+#                                controller simulator of the build
+#                                (tests/e2e/with_simulator.sh, in a folder of its own);
+#                                prints the program's output without CRs; fails, saying
+#                                so, when the simulator does not start
 # Preparation and start-up run in bounded steps: a step that fails or does not finish in
 # time is reported with what still runs in the prefix, the prefix's own Wine server is
 # ended (with every process of that prefix), and the step runs once more. Under load a
 # prefix's system processes may never exit after `wineboot -i`, so that `wineserver -w`
 # alone would wait for ever; ending the server writes the registry first.
 # TESTBED_STEP_SECONDS, when set, bounds every step instead (for the check
-# tests/testbed/preparation_hang_test.sh).
+# tests/testbed/preparation_hang_test.sh); TESTBED_BUILD_LOCK_SECONDS bounds the wait
+# for the build folder's lock, and TESTBED_LOOPBACK_LOCK names another loopback lock
+# file (for tests/testbed/build_lock_test.sh).
 # The prefix is initialised once: Tahoma and Marlett fonts for Windows-like dialog
 # units, unmanaged windows (no window manager here), Liberation Mono for Courier New,
 # then kept for later runs.
@@ -44,8 +68,10 @@
 if [ -z "${TESTBED_SOURCED:-}" ]; then
   TESTBED_SOURCED=1
   TESTBED_XVFB_PID= TESTBED_PREFIX= TESTBED_SAVED_DISPLAY= TESTBED_SAVED_WINEPREFIX= TESTBED_STARTED=
-  TESTBED_STEP_PID= TESTBED_PHASE_PID=
+  TESTBED_STEP_PID= TESTBED_PHASE_PID= TESTBED_LOCK_WAIT_PID=
+  TESTBED_SIM_PID= TESTBED_SIM_WORK=
   TESTBED_LOCK_FDS=()
+  TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fi
 
 testbed_take_lock() {
@@ -54,11 +80,34 @@ testbed_take_lock() {
   exec {_testbed_fd}>"$file"
   TESTBED_LOCK_FDS+=("$_testbed_fd")
   flock -n "$_testbed_fd" && return 0
-  echo "testbed: $what; waiting for it ($((seconds / 60)) min at most)" >&2
-  flock -w "$seconds" "$_testbed_fd" && return 0
+  if [ "$seconds" -ge 60 ]; then
+    echo "testbed: $what; waiting for it ($((seconds / 60)) min at most)" >&2
+  else
+    echo "testbed: $what; waiting for it ($seconds s at most)" >&2
+  fi
+  # In the background: a foreground flock would hold back a signal's trap until it ends.
+  # The lock is the descriptor's, shared with this shell.
+  flock -w "$seconds" "$_testbed_fd" &
+  TESTBED_LOCK_WAIT_PID=$!
+  local status=0
+  wait "$TESTBED_LOCK_WAIT_PID" || status=$?
+  TESTBED_LOCK_WAIT_PID=
+  [ "$status" -eq 0 ] && return 0
   echo "testbed: gave up waiting for $file" >&2
   testbed_drop_lock "$1"
   return 1
+}
+
+testbed_lock_build() {
+  local build=$1 lock=$1/.test.lock
+  mkdir -p "$build"
+  if [ -n "${TAVRO_BUILD_LOCKED:-}" ] &&
+     [ "$(realpath -m "$TAVRO_BUILD_LOCKED")" = "$(realpath -m "$build")" ] &&
+     ! flock -n "$lock" true; then
+    return 0  # held by the run that started this script
+  fi
+  testbed_take_lock TESTBED_BUILD_LOCK_FD "$lock" "${TESTBED_BUILD_LOCK_SECONDS:-3600}" \
+    "another run uses $build"
 }
 
 testbed_drop_lock() {
@@ -281,6 +330,19 @@ testbed_start_server() {
 }
 
 testbed_stop() {
+  # A wait for a lock (the run was stopped meanwhile) ends, so that it takes none.
+  if [ -n "$TESTBED_LOCK_WAIT_PID" ]; then
+    kill -9 "$TESTBED_LOCK_WAIT_PID" 2>/dev/null || true
+    wait "$TESTBED_LOCK_WAIT_PID" 2>/dev/null || true
+    TESTBED_LOCK_WAIT_PID=
+  fi
+  # A program beside the simulator ends with it (with_simulator.sh stops both at once).
+  if [ -n "$TESTBED_SIM_PID" ]; then
+    kill -TERM "$TESTBED_SIM_PID" 2>/dev/null || true
+    wait "$TESTBED_SIM_PID" 2>/dev/null || true
+    TESTBED_SIM_PID=
+  fi
+  if [ -n "$TESTBED_SIM_WORK" ]; then rm -rf "$TESTBED_SIM_WORK"; TESTBED_SIM_WORK=; fi
   # A preparation step still running (the run was stopped meanwhile) ends first, so that
   # it starts nothing after the server has gone.
   if [ -n "$TESTBED_STEP_PID" ]; then
@@ -306,12 +368,17 @@ testbed_stop() {
 }
 
 testbed_regsvr() {
-  local path status=0
-  if path=$(testbed_unlocked timeout 60 winepath -w "$1" 2>/dev/null </dev/null); then
-    _testbed_bounded 120 wine regsvr32 /s "$path" && return 0 || status=$?
+  local path status=0 out
+  out=$(mktemp)
+  # Both steps in the background (_testbed_bounded), so that a signal is handled at once.
+  if _testbed_bounded 60 sh -c 'winepath -w "$1" >"$2"' _ "$1" "$out"; then
+    path=$(cat "$out")
+    _testbed_bounded 120 wine regsvr32 /s "$path" && status=0 || status=$?
   else
     status=$?
   fi
+  rm -f "$out"
+  [ "$status" -eq 0 ] && return 0
   if [ -n "$TESTBED_STEP_PID" ]; then
     kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
     wait "$TESTBED_STEP_PID" 2>/dev/null || true
@@ -322,6 +389,39 @@ testbed_regsvr() {
 }
 
 testbed_lock_loopback() {
-  testbed_take_lock TESTBED_LOOPBACK_FD /tmp/tavro-loopback-tests.lock 900 \
-    "another run uses the simulator's loopback addresses"
+  testbed_take_lock TESTBED_LOOPBACK_FD "${TESTBED_LOOPBACK_LOCK:-/tmp/tavro-loopback-tests.lock}" \
+    900 "another run uses the simulator's loopback addresses"
+}
+
+testbed_start_link_bench() {
+  trap testbed_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  testbed_lock_loopback || return 1
+  testbed_start "$1/win/wineprefix" || return 1
+  testbed_regsvr "$1/win/bin/VXCLink.dll"
+}
+
+testbed_with_simulator() {
+  local build=$1; shift
+  local sim_args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do sim_args+=("$1"); shift; done
+  shift
+  local filter status=0
+  TESTBED_SIM_WORK=$(mktemp -d)
+  # In the background through a pipe, so that a signal's trap runs at once (testbed_stop
+  # stops the run, which ends the program and the simulator).
+  mkfifo "$TESTBED_SIM_WORK/output"
+  { tr -d '\r' | { grep -v '^with_simulator.sh: ' || true; }; } <"$TESTBED_SIM_WORK/output" &
+  filter=$!
+  bash "$TESTBED_ROOT/tests/e2e/with_simulator.sh" "$build/host/bin/tavro-simulator" \
+    "$TESTBED_SIM_WORK/sim" "${sim_args[@]}" -- "$TESTBED_ROOT/scripts/wine-run" "$@" \
+    >"$TESTBED_SIM_WORK/output" &
+  TESTBED_SIM_PID=$!
+  wait "$TESTBED_SIM_PID" || status=$?
+  TESTBED_SIM_PID=
+  wait "$filter" || true
+  rm -rf "$TESTBED_SIM_WORK"
+  TESTBED_SIM_WORK=
+  return $status
 }

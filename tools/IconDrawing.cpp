@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "BinaryWriting.h"
+
 namespace icon {
 
 bool Shape::Covers(double x, double y) const {
@@ -173,15 +175,6 @@ uint8_t Nearest(const std::vector<Rgb>& palette, const uint8_t* p) {
   return uint8_t(best);
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
 // One icon image in the device-independent bitmap form of .ico entries: header
 // with doubled height, palette, colour rows and the AND mask, both bottom-up.
 std::vector<uint8_t> EncodeEntry(const Image& image, int bits, const std::vector<Rgb>& sixteen) {
@@ -190,17 +183,8 @@ std::vector<uint8_t> EncodeEntry(const Image& image, int bits, const std::vector
   const uint32_t colorRow = ((n * bits + 31) / 32) * 4;
   const uint32_t maskRow = ((n + 31) / 32) * 4;
   std::vector<uint8_t> out;
-  Put32(out, 40);
-  Put32(out, n);
-  Put32(out, 2 * n);
-  Put16(out, 1);
-  Put16(out, bits);
-  Put32(out, 0);
-  Put32(out, (colorRow + maskRow) * n);
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, uint32_t(palette.size()));
-  Put32(out, 0);
+  PutBitmapInfoHeader(
+      out, {n, 2 * n, uint16_t(bits), 0, (colorRow + maskRow) * n, 0, uint32_t(palette.size())});
   for (const Rgb& c : palette) {
     out.push_back(c.b);
     out.push_back(c.g);
@@ -268,8 +252,7 @@ int WriteIconFile(const char* path, const std::function<std::vector<Shape>(int s
   }
   for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
 
-  FILE* f = std::fopen(path, "wb");
-  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+  if (!WriteBytes(path, out)) {
     std::fprintf(stderr, "cannot write %s\n", path);
     return 1;
   }

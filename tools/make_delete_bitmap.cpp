@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BinaryWriting.h"
+
 namespace {
 
 constexpr int kSize = 13;
@@ -34,15 +36,6 @@ uint8_t PixelAt(int x, int y) {
   return kMagenta;
 }
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,24 +48,9 @@ int main(int argc, char** argv) {
   const uint32_t imageBytes = rowBytes * kSize;
 
   std::vector<uint8_t> out;
-  // File header.
-  out.push_back('B');
-  out.push_back('M');
-  Put32(out, pixelOffset + imageBytes);
-  Put32(out, 0);
-  Put32(out, pixelOffset);
-  // Info header: 4 bits a pixel, uncompressed, bottom-up.
-  Put32(out, 40);
-  Put32(out, kSize);
-  Put32(out, kSize);
-  Put16(out, 1);
-  Put16(out, 4);
-  Put32(out, 0);
-  Put32(out, imageBytes);
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, 16);
-  Put32(out, 0);
+  PutBitmapFileHeader(out, pixelOffset + imageBytes, pixelOffset);
+  // 4 bits a pixel, uncompressed, bottom-up.
+  PutBitmapInfoHeader(out, {kSize, kSize, 4, 0, imageBytes, 2835, 16});
   for (const auto& c : kPalette) {
     out.push_back(c[2]);
     out.push_back(c[1]);
@@ -88,8 +66,7 @@ int main(int argc, char** argv) {
     out.insert(out.end(), row.begin(), row.end());
   }
 
-  FILE* f = std::fopen(argv[1], "wb");
-  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+  if (!WriteBytes(argv[1], out)) {
     std::fprintf(stderr, "make_delete_bitmap: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "BinaryWriting.h"
+
 namespace {
 
 constexpr int kWidth = 80;
@@ -25,14 +27,6 @@ constexpr int kShades = 12;  // palette 1..kShades: from faint to the head's col
 using Frame = std::vector<uint8_t>;  // kWidth * kHeight palette indices, top row first
 using Bytes = std::vector<uint8_t>;
 
-void Put16(Bytes& out, uint32_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back((v >> 8) & 0xFF);
-}
-void Put32(Bytes& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 void PutFourcc(Bytes& out, const char* code) { out.insert(out.end(), code, code + 4); }
 
 // A chunk: fourcc, size, data, padded to an even length.
@@ -185,17 +179,8 @@ Bytes BuildAvi(std::string* error) {
   Put16(strh, kHeight);
 
   Bytes strf;
-  Put32(strf, 40);  // BITMAPINFOHEADER
-  Put32(strf, kWidth);
-  Put32(strf, kHeight);
-  Put16(strf, 1);  // planes
-  Put16(strf, 8);  // bits a pixel
-  Put32(strf, 1);  // BI_RLE8
-  Put32(strf, kWidth * kHeight);
-  Put32(strf, 0);
-  Put32(strf, 0);
-  Put32(strf, 256);  // colours used
-  Put32(strf, 0);
+  // 8 bits a pixel, RLE8, 256 colours.
+  PutBitmapInfoHeader(strf, {kWidth, kHeight, 8, 1, kWidth * kHeight, 0, 256});
   Bytes palette = Palette();
   strf.insert(strf.end(), palette.begin(), palette.end());
 
@@ -228,13 +213,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_search_clip: %s\n", error.c_str());
     return 1;
   }
-  FILE* out = std::fopen(argv[1], "wb");
-  if (!out) {
+  if (!WriteBytes(argv[1], avi)) {
     std::fprintf(stderr, "make_search_clip: cannot write %s\n", argv[1]);
     return 1;
   }
-  bool ok = std::fwrite(avi.data(), 1, avi.size(), out) == avi.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) std::fprintf(stderr, "make_search_clip: cannot write %s\n", argv[1]);
-  return ok ? 0 : 1;
+  return 0;
 }

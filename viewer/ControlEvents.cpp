@@ -10,8 +10,13 @@
 #include "DXState.h"
 #include "FullScreen.h"
 #include "PlatformSeams.h"
+#include "SelectionDialogIds.h"
 #include "VXCLink.h"
 #include "ViewerGlobals.h"
+#include "resource.h"
+
+// The selection dialog's template and clip in the viewer's resources.
+const SelectionDialogIds g_SelectionDialogIds = {IDD_CONTROLLER_SEL, IDR_SEARCH_ANIMATION};
 
 SelectControllerFn g_selectController = &RunControllerSelection;
 
@@ -29,7 +34,7 @@ std::string Narrow(const std::wstring& text) {
   return narrow;
 }
 
-void Warn(const wchar_t* text) { g_messageBox(nullptr, text, L"Tavro Viewer", MB_ICONWARNING); }
+void Warn(const wchar_t* text) { g_messageBox(nullptr, text, kViewerCaption, MB_ICONWARNING); }
 
 CDXEditBox* AddressBox() {
   return static_cast<CDXEditBox*>(g_ControlDialog.GetControl(IDC_ADDRESS, DXCONTROL_EDITBOX));

@@ -29,12 +29,7 @@ WireJoints g_keptJoints = kNeutralWireJoints;
 void FollowDesktopFormat(D3DFORMAT desktopFormat) {
   DeviceSettings settings = GetDeviceSettings();
   settings.adapterFormat = desktopFormat;
-  MatchOptions options = {};
-  options.adapterOrdinal = MATCH_PRESERVE;
-  options.windowed = MATCH_PRESERVE;
-  options.adapterFormat = MATCH_PRESERVE;
-  options.resolution = MATCH_CLOSEST;
-  options.backBufferFormat = MATCH_CLOSEST;
+  const MatchOptions options = DesktopFormatMatchOptions();
   if (FAILED(FindValidDeviceSettings(&settings, &settings, &options))) {
     ShowErrorMessage(DX_E_NO_DEVICE);
     Shutdown();

@@ -7,6 +7,7 @@
 
 #include "MediaFolder.h"
 #include "MeshSmoothing.h"
+#include "WinHandles.h"
 
 namespace {
 
@@ -92,10 +93,8 @@ MachineStewart::MachineStewart(IDirect3DDevice9* device)
 }
 
 MachineStewart::~MachineStewart() {
-  if (m_discMesh) m_discMesh->Release();
-  m_discMesh = nullptr;
-  if (m_rodMesh) m_rodMesh->Release();
-  m_rodMesh = nullptr;
+  ReleaseAndClear(m_discMesh);
+  ReleaseAndClear(m_rodMesh);
   m_crate.Destroy();
 }
 

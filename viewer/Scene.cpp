@@ -13,6 +13,7 @@
 #include "MeshSmoothing.h"
 #include "PlatformSeams.h"
 #include "ViewerGlobals.h"
+#include "WinHandles.h"
 
 ID3DXEffect* g_Effect = nullptr;
 SceneParameters g_SceneParameters = {};
@@ -132,24 +133,16 @@ void OnLostDevice() {
   g_DialogResourceManager.OnD3D9LostDevice();
   if (g_Font) g_Font->OnLostDevice();
   if (g_Effect) g_Effect->OnLostDevice();
-  if (g_Sprite) g_Sprite->Release();
-  g_Sprite = nullptr;
+  ReleaseAndClear(g_Sprite);
   // The room draws through its mesh; the buffers of the mesh as loaded are not needed.
-  if (g_RoomMesh.m_vertexBuffer) g_RoomMesh.m_vertexBuffer->Release();
-  g_RoomMesh.m_vertexBuffer = nullptr;
-  if (g_RoomMesh.m_indexBuffer) g_RoomMesh.m_indexBuffer->Release();
-  g_RoomMesh.m_indexBuffer = nullptr;
-  if (g_RoomMesh.m_vertexDeclaration) g_RoomMesh.m_vertexDeclaration->Release();
-  g_RoomMesh.m_vertexDeclaration = nullptr;
+  g_RoomMesh.ReleaseLoadedBuffers();
 }
 
 void OnDestroyDevice() {
   g_DialogResourceManager.OnD3D9DestroyDevice();
-  if (g_Effect) g_Effect->Release();
-  g_Effect = nullptr;
+  ReleaseAndClear(g_Effect);
   g_SceneParameters = {};
-  if (g_Font) g_Font->Release();
-  g_Font = nullptr;
+  ReleaseAndClear(g_Font);
   g_RoomMesh.Destroy();
   delete g_Machine;
   g_Machine = nullptr;

@@ -40,11 +40,7 @@ void SetUpControlPanel() {
   g_ControlDialog.SetTexture(0, skin);
   g_ControlDialog.InitDefaultElements();
   g_ControlDialog.SetCallback(&OnControlEvent, nullptr);
-  g_ControlDialog.AddButton(IDC_TOGGLE_FULL_SCREEN, "Toggle full screen", 34, 10, 125, 22, 0,
-                            false);
-  g_ControlDialog.AddButton(IDC_CONNECT, "Connect to VXC", 34, 34, 125, 22, 0, false);
-  g_ControlDialog.AddEditBox(IDC_ADDRESS, address, 34, 68, 125, 32, false);
-  g_ControlDialog.AddButton(IDC_BROWSE, "Browse ...", 34, 104, 125, 22, 0, false);
+  AddPanelControls(&g_ControlDialog, address);
 }
 
 // Inside the room, turned with the right mouse button, looking at the platform.
@@ -72,6 +68,13 @@ void RunMessageLoop() {
 
 }  // namespace
 
+void AddPanelControls(DXDialog* dialog, const char* address) {
+  dialog->AddButton(IDC_TOGGLE_FULL_SCREEN, "Toggle full screen", 34, 10, 125, 22, 0, false);
+  dialog->AddButton(IDC_CONNECT, "Connect to VXC", 34, 34, 125, 22, 0, false);
+  dialog->AddEditBox(IDC_ADDRESS, address, 34, 68, 125, 32, false);
+  dialog->AddButton(IDC_BROWSE, "Browse ...", 34, 104, 125, 22, 0, false);
+}
+
 bool InitApp() {
   HMODULE module = g_getModuleHandle(nullptr);
   if (!module) {
@@ -95,7 +98,7 @@ bool InitApp() {
 int RunViewer() {
   g_DXState = new (std::nothrow) DXState();
   if (!g_DXState) {
-    g_messageBox(nullptr, L"Out of memory creating DXState - shutting down.", L"Tavro Viewer",
+    g_messageBox(nullptr, L"Out of memory creating DXState - shutting down.", kViewerCaption,
                  MB_ICONWARNING);
     return -1;
   }

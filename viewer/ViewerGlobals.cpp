@@ -1,6 +1,9 @@
 // The viewer's global state (ViewerGlobals.h).
 #include "ViewerGlobals.h"
 
+#include <cstdlib>
+
+#include "CDXFileMesh.h"
 #include "ControllerTypes.h"
 #include "VXCLink.h"
 
@@ -8,8 +11,17 @@ CVXCLink* g_Link = nullptr;
 int32_t g_ControllerType = CONTROLLER_TYPE_UNKNOWN;
 std::wstring g_ControllerAddress;
 MachineStewart* g_Machine = nullptr;
+CDXFileMesh g_RoomMesh;
 char g_MediaPath[MAX_PATH] = {};
 D3DXMATRIX g_WorldMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+
+namespace {
+
+void DestroyRoomMesh() { g_RoomMesh.Destroy(); }
+
+const int g_roomMeshAtExit = std::atexit(DestroyRoomMesh);
+
+}  // namespace
 
 bool LinkConnected() { return g_Link && g_Link->IsConnected(); }
 

@@ -1,7 +1,8 @@
 // The viewer's global state: the controller link and its model and address, the
-// platform model, the media folder and the room's world matrix. One set per process,
-// all on the UI thread: the panel's actions write the link globals, the frame step
-// and the overlay read them, the device callbacks own the model.
+// platform model, the room's mesh, the media folder and the room's world matrix. One
+// set per process, all on the UI thread: the panel's actions write the link globals,
+// the frame step and the overlay read them, the device callbacks own the model and
+// the room's mesh.
 #pragma once
 
 #include <d3dx9.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+class CDXFileMesh;
 class CVXCLink;
 class MachineStewart;
 
@@ -22,6 +24,9 @@ extern int32_t g_ControllerType;
 extern std::wstring g_ControllerAddress;
 // Made by OnCreateDevice, deleted by OnDestroyDevice; null without a device.
 extern MachineStewart* g_Machine;
+// The room ("cell.x"): loaded by OnCreateDevice, emptied by OnDestroyDevice and once
+// more at process exit; constructed before the entry point runs.
+extern CDXFileMesh g_RoomMesh;
 // The media folder, ending with a backslash; found by InitApp.
 extern char g_MediaPath[MAX_PATH];
 // The room's world matrix; identity after InitApp, set by every OnFrameRender.

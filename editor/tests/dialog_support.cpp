@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 
 namespace dialog_test {
 namespace {
@@ -58,6 +59,15 @@ HRESULT WINAPI FakeCoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD conte
   if (clsid == CLSID_VXCLinkFactory) return g_factory.QueryInterface(iid, object);
   return ::CoCreateInstance(clsid, outer, context, iid, object);
 }
+
+// The seams of the dialog tests: boxes recorded, file dialogs scripted, the fake link
+// server behind the link creation.
+struct DialogSeams {
+  BoxRecorder boxes;
+  ScopedSeam<FileDialogFn> open{g_getOpenFileName, &OpenFileW};
+  ScopedSeam<FileDialogFn> save{g_getSaveFileName, &SaveFileW};
+  ScopedSeam<CoCreateInstanceFn> linkServer{g_coCreateInstance, &FakeCoCreateInstance};
+};
 
 std::wstring SectionPath() {
   return std::wstring(L"Software\\Corvane, Inc\\") + AfxGetAppName() + L"\\Wyn";
@@ -171,34 +181,30 @@ void Select(HWND dialog, int id, int index) {
   SendDlgItemMessageW(dialog, id, CB_SETCURSEL, index, 0);
 }
 
-void InstallFakeLinkServer() { g_coCreateInstance = FakeCoCreateInstance; }
-
 void QueueFakeLink(FakeLink* link) { g_factory.Queue(link); }
 std::vector<NewLinkCall> NewLinkCalls() { return g_factory.Calls(); }
 void ClearFakeLinkServer() { g_factory.Clear(); }
 
 const ::testing::Environment* RegisterEnvironment(bool initializeCom) {
+  // The process's set-up, and the seams from the first test to the last.
   class Environment : public ::testing::Environment {
    public:
     explicit Environment(bool initializeCom) : m_initializeCom(initializeCom) {}
-    void SetUp() override { InitProcess(m_initializeCom); }
+    void SetUp() override {
+      AfxWinInit(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
+      m_seams = std::make_unique<DialogSeams>();
+      if (m_initializeCom) {
+        CoInitialize(nullptr);
+        theApp.SetRegistryKey(L"Corvane, Inc");
+      }
+    }
+    void TearDown() override { m_seams.reset(); }
 
    private:
     bool m_initializeCom;
+    std::unique_ptr<DialogSeams> m_seams;
   };
   return ::testing::AddGlobalTestEnvironment(new Environment(initializeCom));
-}
-
-void InitProcess(bool initializeCom) {
-  AfxWinInit(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWNORMAL);
-  g_messageBox = RecordMessageBox;
-  g_getOpenFileName = OpenFileW;
-  g_getSaveFileName = SaveFileW;
-  InstallFakeLinkServer();
-  if (initializeCom) {
-    CoInitialize(nullptr);
-    theApp.SetRegistryKey(L"Corvane, Inc");
-  }
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }

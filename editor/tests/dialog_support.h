@@ -76,17 +76,15 @@ void Select(HWND dialog, int id, int index);
 // The factory the link creation reaches (through g_coCreateInstance): every NewLink
 // is recorded and hands out the next queued link (or fails when none is left).
 using NewLinkCall = FakeLinkFactory::Call;
-void InstallFakeLinkServer();
 void QueueFakeLink(FakeLink* link);
 std::vector<NewLinkCall> NewLinkCalls();
 void ClearFakeLinkServer();
 
-// Sets up the process once: the class library with the editor's application object
-// and, with initializeCom, COM for this thread and the registry key; the box and
-// file-dialog recorders and the fake link server.
-void InitProcess(bool initializeCom);
-// Runs InitProcess as the test program's gtest environment; call once, at namespace
-// scope: const auto* const g_environment = RegisterEnvironment(true);
+// The test program's gtest environment, which sets up the process once: the class
+// library with the editor's application object and, with initializeCom, COM for this
+// thread and the registry key; the box and file-dialog recorders and the fake link
+// server, in their seams until the last test has run. Call once, at namespace scope:
+// const auto* const g_environment = RegisterEnvironment(true);
 const ::testing::Environment* RegisterEnvironment(bool initializeCom);
 
 // The text's characters as 8-bit text (the test paths are plain ASCII).

@@ -35,21 +35,17 @@ struct Fakes {
   FakeJoystick devices[4];
 };
 
+// Boxes recorded and DirectInput8Create faked for the test's duration.
 class InitDirectInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_messageBox = RecordMessageBox;
-    Fresh();
-  }
+  void SetUp() override { Fresh(); }
   void TearDown() override {
-    g_messageBox = MessageBoxW;
-    g_directInput8Create = DirectInput8Create;
     g_fakeDirectInput = nullptr;
     // The fakes are the test's; only real objects are given back.
     g_directInput = nullptr;
     g_joystick = nullptr;
   }
-  // Starts a case: new fakes, nothing shown, no objects, DirectInput8Create faked.
+  // Starts a case: new fakes, nothing shown, no objects.
   void Fresh() {
     m_fakes = std::make_unique<Fakes>();
     ClearShownBoxes();
@@ -57,7 +53,6 @@ class InitDirectInputTest : public ::testing::Test {
     g_joystick = nullptr;
     g_fakeDirectInput = &m_fakes->directInput;
     g_fakeCreateResult = DI_OK;
-    g_directInput8Create = FakeDirectInput8Create;
   }
   void Attach(int guid, HRESULT createResult = DI_OK) {
     m_fakes->directInput.attached.push_back({kGuids[guid], createResult, &m_fakes->devices[guid]});
@@ -69,10 +64,12 @@ class InitDirectInputTest : public ::testing::Test {
   }
 
   std::unique_ptr<Fakes> m_fakes;
+  BoxRecorder m_boxes;
+  ScopedSeam<DirectInput8CreateFn> m_create{g_directInput8Create, &FakeDirectInput8Create};
 };
 
 TEST_F(InitDirectInputTest, RealDirectInputWithoutGameControllerShowsNotFound) {
-  g_directInput8Create = DirectInput8Create;
+  ScopedSeam<DirectInput8CreateFn> real(g_directInput8Create, &DirectInput8Create);
   EXPECT_EQ(E_FAIL, InitDirectInput(nullptr));
   ASSERT_EQ(1u, ShownBoxes().size());
   EXPECT_EQ(nullptr, ShownBoxes()[0].owner);

@@ -24,15 +24,6 @@ namespace {
 
 using Pose = std::array<float, 6>;
 
-// Installs the message-box seam before the task is constructed.
-struct SeamInstaller {
-  SeamInstaller() {
-    ClearShownBoxes();
-    g_messageBox = RecordMessageBox;
-  }
-  ~SeamInstaller() { g_messageBox = MessageBoxW; }
-};
-
 // One task handed a fake link that is always ready, a fake game controller and
 // VXC-A, as the dialog hands them over; the kept pose back at 0.
 struct Rig {
@@ -44,7 +35,7 @@ struct Rig {
     task.m_controllerType = CONTROLLER_TYPE_VXC_A;
   }
 
-  SeamInstaller seam;
+  BoxRecorder boxes;  // before the task is constructed
   FakeLink link;
   CVXCLink holder{&link};
   FakeJoystick joystick;
@@ -97,7 +88,7 @@ class DirectInputTaskTest : public ::testing::Test {
 };
 
 TEST_F(DirectInputTaskTest, IsCreatedSuspendedWithEmptyHandOver) {
-  SeamInstaller seam;
+  BoxRecorder boxes;
   DirectInputTask task;
   EXPECT_TRUE(ShownBoxes().empty());
   EXPECT_EQ(THREAD_STATE_SUSPENDED, task.m_state);

@@ -79,7 +79,6 @@ constexpr uint32_t Ip(int a, int b, int c, int d) {
 class DeviceListTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_messageBox = &SilentMessageBox;
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     MakeList();
@@ -123,6 +122,7 @@ class DeviceListTest : public testing::Test {
     m_list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
   }
 
+  ScopedSeam<MessageBoxFn> m_boxes{g_messageBox, &SilentMessageBox};
   HWND m_parent = nullptr;
   std::unique_ptr<TestDeviceList> m_list;
 };

@@ -253,14 +253,13 @@ HRESULT WINAPI CreateFakeFactory(REFCLSID clsid, LPUNKNOWN outer, DWORD context,
   return g_factory->QueryInterface(iid, object);
 }
 
-// Swaps both seams for the test's duration.
+// Records the boxes for the test's duration; the real CoCreateInstance unless a case
+// puts its fake in.
 class CreateLinkTest : public ::testing::Test {
  protected:
   void SetUp() override { g_factoryCreateResult = S_OK; }
   void TearDown() override { g_factory = nullptr; }
   BoxRecorder m_boxes;
-  // The real CoCreateInstance unless a case puts its fake in; restored afterwards.
-  ScopedSeam<CoCreateInstanceFn> m_create{g_coCreateInstance, g_coCreateInstance};
 };
 
 TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
@@ -283,7 +282,7 @@ TEST_F(CreateLinkTest, PassesLinkTypesOneToFourAndTurnsOthersIntoZero) {
     FakeLink fake;
     FakeLinkFactory factory(&fake);
     g_factory = &factory;
-    g_coCreateInstance = &CreateFakeFactory;
+    ScopedSeam<CoCreateInstanceFn> create(g_coCreateInstance, &CreateFakeFactory);
 
     CVXCLink* link = CreateLink(c.linkType, L"192.168.1.40");
 
@@ -320,7 +319,7 @@ TEST_F(CreateLinkTest, FailuresGiveNoHolderAndOnlyTheTwoKnownOnesAMessage) {
     factory.result = c.newLinkResult;
     g_factory = &factory;
     g_factoryCreateResult = c.createResult;
-    g_coCreateInstance = &CreateFakeFactory;
+    ScopedSeam<CoCreateInstanceFn> create(g_coCreateInstance, &CreateFakeFactory);
 
     EXPECT_EQ(nullptr, CreateLink(LINK_TYPE_VXC_A, L"10.0.0.1"));
     EXPECT_EQ(static_cast<size_t>(c.boxes), ShownBoxes().size());
@@ -371,7 +370,7 @@ TEST_F(CreateLinkTest, WarnsWhenComIsNotInitialisedOnTheThread) {
 }
 
 TEST_F(CreateLinkTest, WarnsWhenTheServerIsNotRegistered) {
-  g_coCreateInstance = &CreateUnregistered;
+  ScopedSeam<CoCreateInstanceFn> unregistered(g_coCreateInstance, &CreateUnregistered);
   CVXCLink* link = reinterpret_cast<CVXCLink*>(1);
   std::thread([&] {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

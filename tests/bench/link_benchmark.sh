@@ -9,22 +9,10 @@ build=$(cd "${1:-$root/build}" && pwd)
 address=127.0.74.1
 
 . "$root/scripts/testbed.sh"
-work=$(mktemp -d)
-cleanup() {
-  testbed_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-testbed_lock_loopback
-testbed_start "$build/win/wineprefix"
-testbed_regsvr "$build/win/bin/VXCLink.dll"
+testbed_start_link_bench "$build"
 
-bash "$root/tests/e2e/with_simulator.sh" "$build/host/bin/tavro-simulator" "$work/sim" \
-  --bind "$address" --ready-ms 0 -- \
-  "$root/scripts/wine-run" "$build/win/bin/link_benchmark.exe" "$address" 2000 | tr -d '\r' |
-  grep -v '^with_simulator.sh: '
+testbed_with_simulator "$build" --bind "$address" --ready-ms 0 -- \
+  "$build/win/bin/link_benchmark.exe" "$address" 2000
 if [ -f "$build/win/bin/thread_benchmark.exe" ]; then
   "$root/scripts/wine-run" "$build/win/bin/thread_benchmark.exe" | tr -d '\r'
 fi

@@ -10,7 +10,9 @@
 #   TAVRO_SIM_KILL_FILE  a file that, once the command creates it, makes this script
 #                        kill the simulator at once (SIGKILL: it stops answering)
 # Exit code: the command's; 1 when the simulator or the helper does not come up
-# within 5 s.
+# within 5 s. The command runs as a process group of its own: SIGTERM or SIGINT ends it
+# at once with everything it started (a Wine program under wine-run), and the peers
+# (status 143).
 set -u
 simulator=$1 work=$(realpath -m "$2"); shift 2
 sim_args=() helper=
@@ -29,22 +31,38 @@ record=$work/record.log kill_file=$work/kill-simulator
 start_time() { awk '{ print $22 }' "/proc/$1/stat" 2>/dev/null; }
 same_process() { [ -n "$2" ] && [ "$(start_time "$1")" = "$2" ]; }
 
-sim_pid= sim_start= helper_pid= helper_start= watchdog_pid=
-stop_peers() {
-  # The watchdog first: it must not outlive the peers' pids.
+# The command's process group: signalled, and asked whether any process of it lives
+# (while one does, its id is not reused).
+command_runs() { [ -n "$cmd_pid" ] && pgrep -g "$cmd_pid" >/dev/null; }
+signal_command() { command_runs && kill "-$1" -- "-$cmd_pid" 2>/dev/null; }
+
+# Waits 2 s at most until a check fails, asking every 50 ms.
+await_end() {
+  for _ in $(seq 40); do "$@" || return 0; sleep 0.05; done
+  return 1
+}
+
+sim_pid= sim_start= helper_pid= helper_start= cmd_pid= watchdog_pid=
+stop_all() {
+  # The watchdog first: it must not outlive the pids.
   if [ -n "$watchdog_pid" ]; then
     kill "$watchdog_pid" 2>/dev/null
     wait "$watchdog_pid" 2>/dev/null
     watchdog_pid=
   fi
+  # A command still running (this script was stopped) ends with its group.
+  signal_command TERM
   local pid
+  for pid in $sim_pid $helper_pid; do kill -TERM "$pid" 2>/dev/null; done
+  await_end command_runs || signal_command KILL
   for pid in $sim_pid $helper_pid; do
-    kill -TERM "$pid" 2>/dev/null
+    await_end kill -0 "$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
-  sim_pid= helper_pid=
+  if [ -n "$cmd_pid" ]; then wait "$cmd_pid" 2>/dev/null; fi
+  sim_pid= helper_pid= cmd_pid=
 }
-trap stop_peers EXIT
+trap stop_all EXIT
 trap 'exit 143' TERM INT
 
 "$simulator" "${sim_args[@]}" --record "$record" >"$work/simulator.out" 2>&1 &
@@ -53,13 +71,18 @@ if [ -n "$helper" ]; then
   "$helper" >"$work/helper.out" 2>&1 &
   helper_pid=$! helper_start=$(start_time $!)
 fi
-# Should this script be killed outright, the peers go with it (still the same
-# processes: until this script is gone nobody reaps them).
-( while kill -0 $$ 2>/dev/null; do sleep 0.5; done
-  same_process "$sim_pid" "$sim_start" && kill -KILL "$sim_pid"
-  [ -n "$helper_pid" ] && same_process "$helper_pid" "$helper_start" && kill -KILL "$helper_pid"
-) >/dev/null 2>&1 &
-watchdog_pid=$!
+# Should this script be killed outright, the peers and the command go with it (still
+# the same processes: until this script is gone nobody reaps them). Started again with
+# the command's id once it runs.
+watch() {
+  ( while kill -0 $$ 2>/dev/null; do sleep 0.5; done
+    signal_command KILL
+    same_process "$sim_pid" "$sim_start" && kill -KILL "$sim_pid"
+    [ -n "$helper_pid" ] && same_process "$helper_pid" "$helper_start" && kill -KILL "$helper_pid"
+  ) >/dev/null 2>&1 &
+  watchdog_pid=$!
+}
+watch
 
 # Waits (5 s at most) for a peer's first line; fails loudly when it never comes.
 await_peer() {
@@ -83,8 +106,13 @@ export TAVRO_SIM_RECORD TAVRO_SIM_KILL_FILE
 TAVRO_SIM_RECORD=$(to_windows "$record")
 TAVRO_SIM_KILL_FILE=$(to_windows "$kill_file")
 
-"$@" &
+# A group of its own (setsid runs in place: a job of a script leads no group).
+setsid "$@" &
 cmd_pid=$!
+old_watchdog=$watchdog_pid
+watch
+kill "$old_watchdog" 2>/dev/null
+wait "$old_watchdog" 2>/dev/null
 # Watch for the kill request while the command runs (bounded by the command itself).
 killed=
 while kill -0 "$cmd_pid" 2>/dev/null; do
@@ -97,5 +125,7 @@ while kill -0 "$cmd_pid" 2>/dev/null; do
 done
 wait "$cmd_pid"
 status=$?
-echo "with_simulator.sh: $(grep -vc '^#' "$record" 2>/dev/null || echo 0) points recorded"
+cmd_pid=
+points=$(grep -vc '^#' "$record" 2>/dev/null) || true
+echo "with_simulator.sh: ${points:-0} points recorded"
 exit $status

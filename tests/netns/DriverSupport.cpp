@@ -40,43 +40,6 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-std::wstring TextOf(HWND window) {
-  wchar_t buffer[1024] = L"";
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                      2000, &copied);
-  return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = L"";
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
-std::vector<HWND> ProcessWindows(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    std::vector<HWND> found;
-  } search{pid, {}};
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->pid && IsWindowVisible(window)) s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND FindProcessWindow(DWORD pid, const std::function<bool(HWND)>& match) {
-  for (HWND window : ProcessWindows(pid))
-    if (match(window)) return window;
-  return nullptr;
-}
-
 std::wstring StaticTexts(HWND window) {
   std::wstring all;
   for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))

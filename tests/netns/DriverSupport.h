@@ -1,7 +1,8 @@
 // What the network tests' driver programs share: failing and reporting a step, the
-// top-level windows of a process, window texts and classes, the rows of a list view
-// in another process, and the simulator's records. Windows programs run under Wine in
-// the test bed's pc namespace; one thread drives, as an operator would.
+// texts of a message box, the rows of a list view in another process, and the
+// simulator's records; starting a program and finding its windows come from
+// tests/support (ProgramWindows.h). Windows programs run under Wine in the test bed's
+// pc namespace; one thread drives, as an operator would.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "ProgramWindows.h"
 
 // Prints "FAIL: ..." and ends the driver with exit code 1, after the hook (which ends
 // the program under test) when one is set.
@@ -19,12 +22,6 @@ extern std::function<void()> g_onFail;
 void Say(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 std::string Narrow(const std::wstring& text);
-std::wstring TextOf(HWND window);  // WM_GETTEXT, bounded in time
-std::wstring ClassOf(HWND window);
-
-// The visible top-level windows of a process, and the first that matches.
-std::vector<HWND> ProcessWindows(DWORD pid);
-HWND FindProcessWindow(DWORD pid, const std::function<bool(HWND)>& match);
 
 // The texts of the static controls of a message box, joined; empty for a window
 // without any.

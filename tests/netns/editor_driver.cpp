@@ -43,15 +43,15 @@ enum {
   kStepTime = 2100,
 };
 
-PROCESS_INFORMATION g_editor = {};
+StartedProgram g_editor;  // the editor while it runs
 
 HWND FindEditorWindow(const std::function<bool(HWND)>& match) {
-  return FindProcessWindow(g_editor.dwProcessId, match);
+  return FindProcessWindow(g_editor.pid, match);
 }
 
-HWND MainWindow() {
-  return FindEditorWindow([](HWND w) { return TextOf(w).rfind(kTitle, 0) == 0; });
-}
+bool IsMainWindow(HWND window) { return TextOf(window).rfind(kTitle, 0) == 0; }
+
+HWND MainWindow() { return FindEditorWindow(IsMainWindow); }
 
 HWND SelectionWindow() {
   return FindEditorWindow([](HWND w) { return TextOf(w) == L"Select Controller"; });
@@ -134,16 +134,10 @@ size_t PointCount(const std::wstring& record, const std::string& address) {
 // ---- the editor's life ----
 
 double StartEditor(const std::wstring& exe) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  std::wstring commandLine = L"\"" + exe + L"\"";
-  const double start = NowMs();
-  if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &g_editor))
-    Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), GetLastError());
-  if (!WaitFor([] { return MainWindow() != nullptr; }, 30000, 2))
-    Fail("the editor's window did not appear");
-  return NowMs() - start;
+  g_editor = StartProgram(exe, IsMainWindow);
+  if (!g_editor.process) Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), g_editor.error);
+  if (!g_editor.window) Fail("the editor's window did not appear");
+  return g_editor.shownMs;
 }
 
 // Escape as the operator presses it in a grid box: the dialog's own loop turns it
@@ -155,13 +149,11 @@ DWORD EscapeAndWait(HWND main, const std::function<void()>& atClose = nullptr) {
   if (!WaitFor([&] { return !IsWindowVisible(main); }, 15000, 2))
     Fail("Escape did not close the editor");
   if (atClose) atClose();
-  if (WaitForSingleObject(g_editor.hProcess, 15000) != WAIT_OBJECT_0)
+  if (WaitForSingleObject(g_editor.process.get(), 15000) != WAIT_OBJECT_0)
     Fail("the editor did not end");
   DWORD code = 0;
-  GetExitCodeProcess(g_editor.hProcess, &code);
-  CloseHandle(g_editor.hProcess);
-  CloseHandle(g_editor.hThread);
-  g_editor = {};
+  GetExitCodeProcess(g_editor.process.get(), &code);
+  g_editor = StartedProgram();
   return code;
 }
 
@@ -230,7 +222,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
     HWND selection = nullptr;
     if (!WaitFor([&] { return (selection = SelectionWindow()) != nullptr; }, 10000, 2))
       Fail("no selection dialog");
-    RemoteList rows(GetDlgItem(selection, 1000), g_editor.dwProcessId);
+    RemoteList rows(GetDlgItem(selection, 1000), g_editor.pid);
     if (!WaitFor([&] { return rows.Count() >= 2; }, 10000, 2))
       Fail("%d controllers listed", rows.Count());
     if (choice == kPick) {
@@ -372,7 +364,7 @@ int Benchmark(const std::wstring& exe, const std::wstring& profile, const std::w
 int wmain(int argc, wchar_t** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   g_onFail = [] {
-    if (g_editor.hProcess) TerminateProcess(g_editor.hProcess, 99);
+    if (g_editor.process) TerminateProcess(g_editor.process.get(), 99);
   };
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"e2e" && argc == 6) return EndToEnd(argv[2], argv[3], argv[4], argv[5]);

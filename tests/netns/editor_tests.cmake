@@ -5,6 +5,6 @@ if(WIN32)
   add_executable(editor_driver ${CMAKE_CURRENT_LIST_DIR}/editor_driver.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/DriverSupport.cpp)
   target_link_options(editor_driver PRIVATE -municode)
-  target_link_libraries(editor_driver PRIVATE tavro_test_time tavro_common comctl32 advapi32)
+  target_link_libraries(editor_driver PRIVATE tavro_program_windows tavro_common comctl32 advapi32)
   add_dependencies(editor_driver TavroProfileEditor VXCLink)
 endif()

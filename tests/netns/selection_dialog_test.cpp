@@ -9,11 +9,13 @@
 #include <ws2tcpip.h>
 
 #include "ControllerSelDlg.h"
-#include "PlatformSeams.h"
 #include "MessageBoxes.h"
+#include "PlatformSeams.h"
+#include "SelectionDialogIds.h"
 #include "SimControl.h"
 #include "TestBedGuard.h"
 #include "TestTime.h"
+#include "resource.h"  // the editor's, as selection_dialog_test.rc
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+const SelectionDialogIds g_SelectionDialogIds = {IDD_CONTROLLER_SEL, IDR_SEARCH_ANIMATION};
 
 namespace {
 
@@ -208,9 +212,9 @@ class SelectionDialog : public testing::Test {
   void SetUp() override {
     std::string why;
     if (!InDiscoveryTestBed(&why)) GTEST_SKIP() << why;
-    g_messageBox = &SilentMessageBox;
     ASSERT_EQ(SimControl("reset"), "ok") << "simulator control at TAVRO_SIM_CONTROL";
   }
+  ScopedSeam<MessageBoxFn> m_boxes{g_messageBox, &SilentMessageBox};
 };
 
 // ---------------------------------------------------------------------------------

@@ -5,6 +5,8 @@ if(WIN32)
                  SOURCES ${CMAKE_CURRENT_LIST_DIR}/selection_dialog_test.cpp
                          ${CMAKE_CURRENT_LIST_DIR}/selection_dialog_test.rc
                  LIBS tavro_test_support LABELS netns)
-  tavro_embed_selection_dialog(selection_dialog_test editor
+  # The dialog under the editor's ids: its resource.h for the script and the record.
+  tavro_embed_selection_dialog(selection_dialog_test
                                ${CMAKE_CURRENT_LIST_DIR}/selection_dialog_test.rc)
+  target_include_directories(selection_dialog_test PRIVATE ${CMAKE_SOURCE_DIR}/editor)
 endif()

@@ -50,17 +50,27 @@ constexpr int kPlatformFileB = 1024;
 constexpr int kButtonFromRight = 170 - 34 - 62;
 constexpr int kConnectY = 45, kBrowseY = 115;
 
-PROCESS_INFORMATION g_program = {};  // the viewer or the editor, whichever runs
+StartedProgram g_program;  // the viewer or the editor, whichever runs
 
 void EndProgram() {
-  if (g_program.hProcess) TerminateProcess(g_program.hProcess, 99);
+  if (g_program.process) TerminateProcess(g_program.process.get(), 99);
 }
 
-HWND ViewerWindow(DWORD pid) {
-  return FindProcessWindow(pid, [](HWND w) {
-    return ClassOf(w) == L"Direct3DWindowClass" && TextOf(w) == kViewerTitle;
-  });
+// Waits for the program's end; its exit code. Fails naming what did not end.
+DWORD AwaitEnd(const char* what) {
+  if (WaitForSingleObject(g_program.process.get(), 15000) != WAIT_OBJECT_0)
+    Fail("the %s did not end", what);
+  DWORD code = 0;
+  GetExitCodeProcess(g_program.process.get(), &code);
+  g_program = StartedProgram();
+  return code;
 }
+
+bool IsViewerWindow(HWND window) {
+  return ClassOf(window) == L"Direct3DWindowClass" && TextOf(window) == kViewerTitle;
+}
+
+HWND ViewerWindow(DWORD pid) { return FindProcessWindow(pid, IsViewerWindow); }
 
 HWND SelectionWindow(DWORD pid) {
   return FindProcessWindow(pid, [](HWND w) { return TextOf(w) == L"Select Controller"; });
@@ -157,20 +167,14 @@ void CheckPolls(const std::vector<Read>& reads) {
 
 int Program(const std::wstring& exe, const std::wstring& reads, const std::wstring& geometry) {
   g_onFail = EndProgram;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  std::wstring commandLine = L"\"" + exe + L"\"";
-  const double start = NowMs();
-  if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &g_program))
-    Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), GetLastError());
-  const DWORD pid = g_program.dwProcessId;
-  HWND viewer = nullptr;
-  if (!WaitFor([&] { return (viewer = ViewerWindow(pid)) != nullptr; }, 30000, 5))
-    Fail("the viewer's window did not appear");
+  g_program = StartProgram(exe, IsViewerWindow, 30000, 5);
+  if (!g_program.process) Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), g_program.error);
+  const DWORD pid = g_program.pid;
+  HWND viewer = g_program.window;
+  if (!viewer) Fail("the viewer's window did not appear");
   RECT client;
   GetClientRect(viewer, &client);
-  Say("window shown after %.0f ms, client %ldx%ld", NowMs() - start, client.right, client.bottom);
+  Say("window shown after %.0f ms, client %ldx%ld", g_program.shownMs, client.right, client.bottom);
 
   Sleep(1000);
   TakePicture(viewer, geometry);
@@ -221,13 +225,7 @@ int Program(const std::wstring& exe, const std::wstring& reads, const std::wstri
 
   // Escape ends the program; the link is dropped with it.
   PostKey(viewer, VK_ESCAPE);
-  if (WaitForSingleObject(g_program.hProcess, 15000) != WAIT_OBJECT_0)
-    Fail("the viewer did not end");
-  DWORD code = 0;
-  GetExitCodeProcess(g_program.hProcess, &code);
-  CloseHandle(g_program.hProcess);
-  CloseHandle(g_program.hThread);
-  g_program = {};
+  const DWORD code = AwaitEnd("viewer");
   if (code != 0) Fail("the viewer ended with %lu", code);
   const size_t atExit = ReadsOf(reads).size();
   Sleep(300);
@@ -313,21 +311,11 @@ void WriteEditorSettings(const std::wstring& profile) {
 // The editor, set to the bed's VXC-B controller, connected and streaming the profile.
 HWND StartStreaming(const std::wstring& editor, const std::wstring& profile) {
   WriteEditorSettings(profile);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  std::wstring commandLine = L"\"" + editor + L"\"";
-  if (!CreateProcessW(editor.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &g_program))
-    Fail("cannot start the editor (error %lu)", GetLastError());
-  HWND main = nullptr;
-  if (!WaitFor(
-          [&] {
-            return (main = FindProcessWindow(g_program.dwProcessId, [](HWND w) {
-                      return TextOf(w).rfind(kEditorTitle, 0) == 0;
-                    })) != nullptr;
-          },
-          30000, 5))
-    Fail("the editor's window did not appear");
+  g_program = StartProgram(
+      editor, [](HWND w) { return TextOf(w).rfind(kEditorTitle, 0) == 0; }, 30000, 5);
+  if (!g_program.process) Fail("cannot start the editor (error %lu)", g_program.error);
+  HWND main = g_program.window;
+  if (!main) Fail("the editor's window did not appear");
   PostMessageW(GetDlgItem(main, 3), BM_CLICK, 0, 0);  // Connect
   if (!WaitFor([&] { return TextOf(GetDlgItem(main, 3)) == L"Disconnect"; }, 15000, 5))
     Fail("the editor did not connect");
@@ -337,11 +325,7 @@ HWND StartStreaming(const std::wstring& editor, const std::wstring& profile) {
 
 void StopEditor(HWND main) {
   PostKey(GetDlgItem(main, 2101), VK_ESCAPE);  // in a grid box, as the operator presses it
-  if (WaitForSingleObject(g_program.hProcess, 15000) != WAIT_OBJECT_0)
-    Fail("the editor did not end");
-  CloseHandle(g_program.hProcess);
-  CloseHandle(g_program.hThread);
-  g_program = {};
+  AwaitEnd("editor");
 }
 
 void DriveLive(const std::wstring& editor, const std::wstring& profile, const std::wstring& record,

@@ -10,6 +10,7 @@ if(WIN32)
                                $<TARGET_OBJECTS:tavro_viewer_rc>)
   target_include_directories(viewer_driver PRIVATE ${CMAKE_SOURCE_DIR}/simulator)
   target_link_options(viewer_driver PRIVATE -municode)
-  target_link_libraries(viewer_driver PRIVATE tavro_viewer_app tavro_test_time comctl32 advapi32)
+  target_link_libraries(viewer_driver PRIVATE tavro_viewer_app tavro_program_windows comctl32
+                        advapi32)
   add_dependencies(viewer_driver TavroViewer TavroProfileEditor VXCLink tavro_media)
 endif()

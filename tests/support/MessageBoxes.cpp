@@ -11,8 +11,12 @@ std::vector<ShownBox> g_boxes;
 }  // namespace
 
 int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  // The owner may be gone once the box is closed: its class is taken now.
+  wchar_t ownerClass[64] = {};
+  if (owner) GetClassNameW(owner, ownerClass, 64);
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_boxes.push_back({owner, text ? text : L"(null)", caption ? caption : L"(null)", type});
+  g_boxes.push_back(
+      {owner, text ? text : L"(null)", caption ? caption : L"(null)", type, ownerClass});
   return IDOK;
 }
 

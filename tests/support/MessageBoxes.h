@@ -1,6 +1,6 @@
-// Message boxes in tests: a recorder and a silent stand-in for the message-box seam
-// (g_messageBox), so no box ever blocks a test. The record is shared by the process
-// and thread-safe (workers show boxes too).
+// Message boxes in tests: the one recorder and a silent stand-in for the message-box
+// seam (g_messageBox), so no box ever blocks a test. The record is shared by the
+// process and thread-safe (workers show boxes too).
 #pragma once
 
 #include "PlatformSeams.h"
@@ -12,6 +12,7 @@ struct ShownBox {
   HWND owner;
   std::wstring text, caption;  // "(null)" for a null pointer
   UINT type;
+  std::wstring ownerClass;  // the owner's window class while the box was up; "" without one
 };
 
 // Records the box and answers IDOK.

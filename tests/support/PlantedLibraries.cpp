@@ -1,6 +1,8 @@
 // The planted-library folder and its probe runs.
 #include "PlantedLibraries.h"
 
+#include "ProgramOutput.h"
+
 namespace {
 
 std::wstring OwnFolder() {
@@ -69,39 +71,6 @@ void PlantedFolder::Remove() const {
 }
 
 std::string PlantedFolder::Run(const std::wstring& arguments) const {
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd, writeEnd;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return "no pipe";
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = startup.hStdError = writeEnd;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION process;
-  std::wstring command = L"\"" + m_folder + L"\\" + m_probe + L"\" " + arguments;
-  const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      m_folder.c_str(), &startup, &process);
-  CloseHandle(writeEnd);
-  std::string output;
-  if (started) {
-    // The probe writes one short line, which the pipe holds; read only what is there,
-    // so that nothing that inherited the pipe (Wine's debugger after a crash in a
-    // planted DLL) can hold the test.
-    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
-    if (!ended) TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, 5000);
-    char chunk[256];
-    DWORD available = 0, got = 0;
-    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available &&
-           ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got) {
-      output.append(chunk, got);
-    }
-    if (!ended) output += " (timed out)";
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  CloseHandle(readEnd);
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-  return started ? output : "not started";
+  return ProgramOutput(L"\"" + m_folder + L"\\" + m_probe + L"\" " + arguments, m_folder,
+                       30000);
 }

@@ -24,24 +24,15 @@
 #include "DXState.h"
 #include "DeviceLifecycle.h"
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "Scene.h"
+#include "TestTime.h"
 #include "VXCLink.h"
 #include "ViewerApp.h"
 #include "ViewerGlobals.h"
 #include "WireJoints.h"
 
 namespace {
-
-double NowMs() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return double(f.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return 1000.0 * double(now.QuadPart) / frequency;
-}
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
@@ -52,48 +43,20 @@ double Percentile(std::vector<double> values, double p) {
 
 // ---- start to first frame ----
 
-HWND FindViewer(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64] = L"";
-        GetClassNameW(window, name, 64);
-        if (owner == s->pid && IsWindowVisible(window) &&
-            std::wstring(name) == L"Direct3DWindowClass")
-          s->found = window;
-        return s->found == nullptr;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+bool IsViewerWindow(HWND window) { return ClassOf(window) == L"Direct3DWindowClass"; }
 
 int Start(const std::wstring& exe, int starts) {
   std::vector<double> times;
   for (int i = 0; i < starts; ++i) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    const double start = NowMs();
-    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-      std::printf("cannot start the viewer (error %lu)\n", GetLastError());
+    const StartedProgram viewer = StartProgram(exe, IsViewerWindow);
+    if (!viewer.process) {
+      std::printf("cannot start the viewer (error %lu)\n", viewer.error);
       return 1;
     }
-    HWND window = nullptr;
-    while (NowMs() - start < 30000 && !(window = FindViewer(process.dwProcessId))) Sleep(2);
-    times.push_back(NowMs() - start);
-    if (window) PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-    if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0)
-      TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    times.push_back(viewer.shownMs);
+    if (viewer.window) PostMessageW(viewer.window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    if (WaitForSingleObject(viewer.process.get(), 15000) != WAIT_OBJECT_0)
+      TerminateProcess(viewer.process.get(), 1);
   }
   std::printf(
       "TavroViewer.exe start to window shown: first %.0f ms, median %.0f ms, max %.0f ms "

@@ -24,6 +24,7 @@
 #include "FrameworkErrors.h"
 #include "FullScreen.h"
 #include "MachineStewart.h"
+#include "MessageBoxes.h"
 #include "VXCLink.h"
 #include "ViewerApp.h"
 #include "ViewerGlobals.h"
@@ -379,7 +380,7 @@ TEST(FrameStep, EveryRecoveryBranch) {
     FakeBed bed({TwoFormatCard()});
     StartDevice();
     bed.log.Clear();
-    bed.scope.boxes.clear();
+    ClearShownBoxes();
     if (c.steer) c.steer(bed);
 
     for (int frame = 0; frame < c.frames && !QuitQueued(); ++frame) ProcessFrame();
@@ -393,7 +394,7 @@ TEST(FrameStep, EveryRecoveryBranch) {
     }
     EXPECT_EQ(g_DXState->m_deviceLost != 0, c.lostAfter);
     EXPECT_EQ(bed.scope.TakeQuit(), c.quit);
-    EXPECT_EQ(bed.scope.boxes, c.boxes);
+    EXPECT_EQ(ShownBoxTexts(), c.boxes);
     if (c.check) c.check(bed);
   }
 }

@@ -22,6 +22,7 @@
 #include "MachineStewart.h"
 #include "MainWindow.h"
 #include "MediaFolder.h"
+#include "MessageBoxes.h"
 #include "ParameterEffect.h"
 #include "PlatformSeams.h"
 #include "Scene.h"
@@ -29,17 +30,6 @@
 #include "ViewerGlobals.h"
 
 namespace {
-
-struct Box {
-  std::wstring text, title;
-  UINT type;
-};
-std::vector<Box> g_boxes;
-
-int WINAPI RecordBox(HWND, LPCWSTR text, LPCWSTR title, UINT type) {
-  g_boxes.push_back({text, title, type});
-  return IDOK;
-}
 
 ULONG References(IUnknown* object) {
   object->AddRef();
@@ -83,7 +73,7 @@ class SceneCallbacks : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(m_device.Ok()) << m_device.Why();
-    g_boxes.clear();
+    ClearShownBoxes();
     FindMediaFolder(g_MediaPath, "UI-Resource.bmp");
     m_baseline = References(m_device.Device());
   }
@@ -108,7 +98,7 @@ class SceneCallbacks : public ::testing::Test {
   static char s_skin[MAX_PATH];
   TestDevice m_device{640, 400};
   ULONG m_baseline = 0;
-  ScopedSeam<MessageBoxFn> m_box{g_messageBox, &RecordBox};
+  BoxRecorder m_boxes;
 };
 char SceneCallbacks::s_skin[MAX_PATH];
 
@@ -136,7 +126,7 @@ TEST_F(SceneCallbacks, ACycleMakesAndReleasesEverything) {
   OnLostDevice();
   OnDestroyDevice();
   ExpectNothingLeft("after the cycle");
-  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(SceneCallbacks, ProjectionAndPanelFollowTheBackBuffer) {
@@ -226,7 +216,7 @@ TEST_F(SceneCallbacks, AFailedCreationSaysWhyAndLeavesNothing) {
       {"cell.x unreadable", badRoom, false, false, 1, nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    g_boxes.clear();
+    ClearShownBoxes();
     s_result = E_OUTOFMEMORY;
     std::snprintf(g_MediaPath, MAX_PATH, "%s", c.media.c_str());
     if (c.media.empty()) FindMediaFolder(g_MediaPath, "UI-Resource.bmp");
@@ -251,15 +241,16 @@ TEST_F(SceneCallbacks, AFailedCreationSaysWhyAndLeavesNothing) {
     if (c.result == 1) {
       EXPECT_NE(hr, DX_E_MEDIA_MISSING) << c.name << ": the file is there";
     }
+    const std::vector<ShownBox> boxes = ShownBoxes();
     if (c.title) {
-      ASSERT_EQ(g_boxes.size(), 1u) << c.name;
+      ASSERT_EQ(boxes.size(), 1u) << c.name;
       wchar_t effectText[64];
       std::swprintf(effectText, 64, L"D3DXCreateEffectFromFile() failed: %X", unsigned(hr));
-      EXPECT_EQ(g_boxes[0].text, c.text ? c.text : effectText) << c.name;
-      EXPECT_EQ(g_boxes[0].title, c.title) << c.name;
-      EXPECT_EQ(g_boxes[0].type, UINT(MB_ICONWARNING)) << c.name;
+      EXPECT_EQ(boxes[0].text, c.text ? c.text : effectText) << c.name;
+      EXPECT_EQ(boxes[0].caption, c.title) << c.name;
+      EXPECT_EQ(boxes[0].type, UINT(MB_ICONWARNING)) << c.name;
     } else {
-      EXPECT_TRUE(g_boxes.empty()) << c.name;
+      EXPECT_TRUE(boxes.empty()) << c.name;
     }
     ExpectNothingLeft(c.name);
   }
@@ -499,6 +490,16 @@ TEST_F(SceneFrames, FromAboveTheRoomIsTwelveWideAndSixteenDeepOnTheClearColour) 
   for (LONG y = 30; y < 370; y += 4)
     for (LONG x = 10; x < 150; x += 4) notBlack += Colour(pixels, {x, y}) != 0;
   EXPECT_EQ(notBlack, 0) << "pixels beside the room are not black";
+}
+
+// The room's static mesh without a device: empty, so it draws nothing.
+TEST(RoomMesh, IsEmptyWithoutADevice) {
+  EXPECT_EQ(g_RoomMesh.m_mesh, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_vertexBuffer, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_indexBuffer, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_materialCount, 0u);
+  EXPECT_EQ(g_RoomMesh.m_materials, nullptr);
+  EXPECT_EQ(g_RoomMesh.m_materialTextures, nullptr);
 }
 
 }  // namespace

@@ -43,15 +43,6 @@ void ProvideSkin(bool present) {
   }
 }
 
-// The class of a box's owner while the box is shown (the window may be gone after).
-std::wstring g_ownerClass;
-int WINAPI RecordWithOwner(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-  wchar_t name[64] = {};
-  if (owner) GetClassNameW(owner, name, 64);
-  g_ownerClass = name;
-  return RecordMessageBox(owner, text, caption, type);
-}
-
 HMODULE WINAPI NoModule(LPCWSTR) { return nullptr; }
 HMODULE WINAPI NoDirect3D(LPCWSTR, HANDLE, DWORD) {
   SetLastError(ERROR_MOD_NOT_FOUND);
@@ -224,7 +215,6 @@ TEST_F(Startup, EveryFailureEndsWithItsMessage) {
       {"no Direct3D: the first device cannot be made", true, false, false, true, 3, "",
        L"Could not find any compatible Direct3D devices.", L"Tavro Viewer", MB_ICONERROR, true},
   };
-  ScopedSeam<MessageBoxFn> owners(g_messageBox, &RecordWithOwner);
   for (const auto& c : cases) {
     SetUp();
     ProvideSkin(c.skin);
@@ -247,7 +237,7 @@ TEST_F(Startup, EveryFailureEndsWithItsMessage) {
       EXPECT_EQ(ShownBoxes()[0].caption, c.caption) << c.name;
       EXPECT_EQ(ShownBoxes()[0].type, c.icon) << c.name;
       if (c.ownedByTheWindow) {
-        EXPECT_EQ(g_ownerClass, L"Direct3DWindowClass") << c.name;
+        EXPECT_EQ(ShownBoxes()[0].ownerClass, L"Direct3DWindowClass") << c.name;
       } else {
         EXPECT_EQ(ShownBoxes()[0].owner, nullptr) << c.name;
       }
