@@ -43,6 +43,9 @@ testbed_phase ctest --test-dir "$build/win" --output-on-failure -j "$jobs" -LE n
 testbed_stop
 testbed_drop_lock TESTBED_LOOPBACK_FD
 
+echo "== the test bed's prefix preparation when its steps hang"
+testbed_phase bash "$root/tests/testbed/preparation_hang_test.sh" "$build" || status=1
+
 if [ -x "$root/scripts/netns-test.sh" ]; then
   echo "== network tests in namespaces"
   testbed_phase "$root/scripts/netns-test.sh" || status=1

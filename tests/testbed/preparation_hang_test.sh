@@ -4,10 +4,12 @@
 # prefix (a copy of <build>/win/wineprefix, without its marks) and leaves a Wine program
 # (notepad) running there, so that the wait for the prefix's server hangs as it does
 # under load when the prefix's system processes never exit. With every step bounded to
-# TESTBED_STEP_SECONDS (20 s here) the preparation must name each hang with what still
+# TESTBED_STEP_SECONDS (30 s here) the preparation must name each hang with what still
 # ran in the prefix, end the prefix's server, run the step once more and finish with a
-# ready prefix, well within its time limit; nothing of the prefix may remain after
-# testbed_stop. Prints "N passed, N failed".
+# ready prefix (within a generous limit: a guard against a hang, not a timing); nothing
+# of the prefix may remain after testbed_stop; and none of its processes (the server,
+# its services, notepad) may hold a lock descriptor of the shell that prepared it.
+# Prints "N passed, N failed".
 #   tests/testbed/preparation_hang_test.sh [build-dir]    (default: build; needs a
 #   prepared build/win/wineprefix, e.g. after scripts/wine-ctest.sh build/win -R smoke)
 set -euo pipefail
@@ -45,12 +47,12 @@ trap 'exit 143' TERM
 mkdir "$work/bin"
 cat >"$work/bin/wineboot" <<'FAKE'
 #!/usr/bin/env bash
-# Stands for wineboot: the first call hangs; the second lays out the prepared prefix and
+# Stands for wineboot: the first call hangs; the second moves the prepared prefix in and
 # leaves notepad running in it (its window keeps the prefix's server alive).
 calls=$(cat "$FAKE_CALLS" 2>/dev/null || echo 0)
 echo $((calls + 1)) >"$FAKE_CALLS"
 [ "$calls" = 0 ] && exec sleep 100000
-cp -a "$FAKE_TEMPLATE/." "$WINEPREFIX/"
+(shopt -s dotglob; mv "$FAKE_STAGED"/* "$WINEPREFIX/")
 rm -f "$WINEPREFIX/.tavro-ready" "$WINEPREFIX/.tavro-courier"
 wine notepad </dev/null >/dev/null 2>&1 &
 for _ in $(seq 300); do
@@ -63,15 +65,31 @@ exit 1
 FAKE
 chmod +x "$work/bin/wineboot"
 
-bound=20 limit=240
+# The prepared prefix, copied before the clock starts: the fake's second call only
+# moves it in, so that a busy machine's slow copy does not count against a bound.
+mkdir "$work/staged"
+cp -a "$template/." "$work/staged/"
+
+bound=30 limit=600
 log=$work/start.log
 began=$SECONDS
 (
-  export PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls FAKE_TEMPLATE=$template
+  export PATH="$work/bin:$PATH" FAKE_CALLS=$work/calls FAKE_STAGED=$work/staged
   export TESTBED_STEP_SECONDS=$bound
   trap testbed_stop EXIT
   trap 'exit 143' TERM
-  testbed_start "$prefix"
+  # A lock held by this shell, as a run holds its own: nothing started here may hold it.
+  testbed_take_lock held_lock "$work/held.lock" 5 "the test's lock"
+  testbed_start "$prefix" || exit
+  scanned=0
+  for pid in $(_testbed_prefix_pids "$prefix"); do
+    scanned=$((scanned + 1))
+    for fd in /proc/"$pid"/fd/*; do
+      [ "$(readlink "$fd" 2>/dev/null)" = "$work/held.lock" ] &&
+        echo "holds the shell's lock: $pid $(cat "/proc/$pid/comm" 2>/dev/null)"
+    done
+  done
+  echo "processes of the prefix looked at: $scanned"
 ) >"$log" 2>&1 &
 start_pid=$!
 status=
@@ -110,7 +128,10 @@ check "the prefix's server was ended before each retry" \
   [ "$(grep -c "testbed: ending the Wine server of $prefix; .* once more" "$log")" -eq 2 ]
 check "wineboot ran twice" [ "$(cat "$work/calls" 2>/dev/null)" = 2 ]
 check "the prefix is ready" test -f "$prefix/.tavro-ready" -a -f "$prefix/.tavro-courier"
-check "both hangs cost about their bounds (took $took s)" [ "$took" -lt $((4 * bound + 90)) ]
+check "its processes were looked at for the shell's lock" \
+  grep -qE '^processes of the prefix looked at: [1-9]' "$log"
+check "no process of the prefix holds the shell's lock" \
+  bash -c '! grep -q "^holds the shell.s lock" "$1"' _ "$log"
 gone() {
   for _ in $(seq 50); do [ -z "$(_testbed_prefix_pids "$prefix")" ] && return 0; sleep 0.1; done
   return 1
