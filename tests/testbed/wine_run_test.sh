@@ -2,7 +2,10 @@
 # scripts/wine-run's verdict with a fake wine first in PATH: a GoogleTest program
 # killed by the Wine server (137) after a summary in which every test passed counts as
 # passed; a kill before the summary, after a failure, or in a program that is no
-# GoogleTest program stays a failure; other exit codes pass through. Native.
+# GoogleTest program stays a failure; other exit codes pass through; the output is
+# passed on; and wine-run ends with the program even when a process it started (as
+# Wine starts the desktop for the first program with a window) keeps the program's
+# standard handles. Native.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -10,6 +13,9 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/wine" <<'FAKE'
 #!/usr/bin/env bash
 printf '%b' "$FAKE_OUTPUT"
+# A process left behind with this one's standard handles (20 s at most), its id in
+# $FAKE_LEAVE.
+[ -z "${FAKE_LEAVE:-}" ] || { sleep 20 & echo $! >"$FAKE_LEAVE"; }
 exit "$FAKE_STATUS"
 FAKE
 chmod +x "$work/wine"
@@ -35,5 +41,19 @@ check "a program that prints no summary, killed" 'hello\r\n' 137 137
 check "passed" "$passed" 0 0
 check "a failure" "$failed" 1 1
 check "an exception code" "$running" 5 5
+
+# Through a pipe, as ctest reads it: the output arrives and the pipe ends with the
+# program, not with what it left behind.
+began=$SECONDS
+out=$(FAKE_OUTPUT=$passed FAKE_STATUS=0 FAKE_LEAVE=$work/left PATH="$work:$PATH" WINEPREFIX=$work \
+  "$root/scripts/wine-run" test.exe 2>&1 | cat)
+took=$((SECONDS - began))
+if [ "$took" -gt 10 ] || ! grep -qF '[  PASSED  ] 3 tests.' <<<"$out"; then
+  echo "FAILED: a program that leaves a process with its handles: the pipe ended after $took s"
+  echo "$out"
+  failures=$((failures + 1))
+fi
+[ -f "$work/left" ] && kill "$(cat "$work/left")" 2>/dev/null
+
 [ "$failures" = 0 ] && echo "wine-run: every case held"
 exit $((failures > 0))
