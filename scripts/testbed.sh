@@ -248,6 +248,14 @@ _testbed_bounded() {
   return $status
 }
 
+# Ends a bounded step that is still running (timed out, or the run was stopped).
+_testbed_end_step() {
+  [ -n "$TESTBED_STEP_PID" ] || return 0
+  kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
+  wait "$TESTBED_STEP_PID" 2>/dev/null || true
+  TESTBED_STEP_PID=
+}
+
 # _testbed_step <prefix> <seconds> <what> <runner-and-command...>: one bounded step,
 # run once more after a failure or a hang (see the header).
 _testbed_step() {
@@ -265,11 +273,7 @@ _testbed_step() {
     _testbed_say_prefix_processes "$prefix"
     echo "testbed: ending the Wine server of $prefix$([ "$try" = 1 ] && echo "; $what once more")" >&2
     _testbed_end_prefix "$prefix" "${TESTBED_RUNNER[@]}"
-    if [ -n "$TESTBED_STEP_PID" ]; then
-      kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
-      wait "$TESTBED_STEP_PID" 2>/dev/null || true
-      TESTBED_STEP_PID=
-    fi
+    _testbed_end_step
   done
   echo "testbed: $what failed twice in $prefix" >&2
   return 1
@@ -345,11 +349,7 @@ testbed_stop() {
   if [ -n "$TESTBED_SIM_WORK" ]; then rm -rf "$TESTBED_SIM_WORK"; TESTBED_SIM_WORK=; fi
   # A preparation step still running (the run was stopped meanwhile) ends first, so that
   # it starts nothing after the server has gone.
-  if [ -n "$TESTBED_STEP_PID" ]; then
-    kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
-    wait "$TESTBED_STEP_PID" 2>/dev/null || true
-    TESTBED_STEP_PID=
-  fi
+  _testbed_end_step
   if [ -n "$TESTBED_PREFIX" ]; then
     WINEPREFIX=$TESTBED_PREFIX testbed_unlocked timeout -k 5 40 wineserver -k 2>/dev/null || true
     TESTBED_PREFIX=
@@ -379,11 +379,7 @@ testbed_regsvr() {
   fi
   rm -f "$out"
   [ "$status" -eq 0 ] && return 0
-  if [ -n "$TESTBED_STEP_PID" ]; then
-    kill -9 "$TESTBED_STEP_PID" 2>/dev/null || true
-    wait "$TESTBED_STEP_PID" 2>/dev/null || true
-    TESTBED_STEP_PID=
-  fi
+  _testbed_end_step
   echo "testbed: regsvr32 of $1 failed (status $status) in $WINEPREFIX" >&2
   return 1
 }
