@@ -46,6 +46,9 @@ testbed_drop_lock TESTBED_LOOPBACK_FD
 echo "== the test bed's prefix preparation when its steps hang"
 testbed_phase bash "$root/tests/testbed/preparation_hang_test.sh" "$build" || status=1
 
+echo "== the test bed: a program that crashes in a fresh test prefix"
+testbed_phase bash "$root/tests/testbed/crash_test.sh" "$build" || status=1
+
 if [ -x "$root/scripts/netns-test.sh" ]; then
   echo "== network tests in namespaces"
   testbed_phase "$root/scripts/netns-test.sh" || status=1

@@ -63,7 +63,9 @@
 # file (for tests/testbed/build_lock_test.sh).
 # The prefix is initialised once: Tahoma and Marlett fonts for Windows-like dialog
 # units, unmanaged windows (no window manager here), Liberation Mono for Courier New,
-# then kept for later runs.
+# no crash debugger (a program that crashes ends at once with the exception's code, its
+# output and Wine's line naming the fault, instead of waiting on a crash dialog), then
+# kept for later runs.
 
 if [ -z "${TESTBED_SOURCED:-}" ]; then
   TESTBED_SOURCED=1
@@ -281,7 +283,8 @@ _testbed_step() {
 
 testbed_prepare_prefix() {
   local prefix=$1; shift
-  [ -f "$prefix/.tavro-ready" ] && [ -f "$prefix/.tavro-courier" ] && return 0
+  [ -f "$prefix/.tavro-ready" ] && [ -f "$prefix/.tavro-courier" ] &&
+    [ -f "$prefix/.tavro-no-debugger" ] && return 0
   local TESTBED_RUNNER=("$@")
   local wine=("$@" env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
   local start=$SECONDS
@@ -304,23 +307,34 @@ testbed_prepare_prefix() {
       { echo "testbed: prefix $prefix incomplete (no unmanaged windows)" >&2; return 1; }
     touch "$prefix/.tavro-ready"
   fi
-  _testbed_fixed_pitch_courier "$prefix" "${wine[@]}" || return 1
+  # A Wine prefix has no Courier New and draws it in a proportional face; the viewer's
+  # overlay lays its tables out in that font's columns, so Liberation Mono stands in for
+  # it, as fixed-pitch as the Windows font.
+  _testbed_setting "$prefix" .tavro-courier "Courier New" user.reg \
+    '"Courier New"="Liberation Mono"' \
+    'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ /d "Liberation Mono" ||
+    return 1
+  # Wine starts its debugger for an unhandled exception, whose crash dialog waits on the
+  # display until a test's time limit; with no debugger named the program ends at once.
+  _testbed_setting "$prefix" .tavro-no-debugger "no crash debugger" system.reg '"Debugger"=""' \
+    'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" ||
+    return 1
   echo "testbed: prefix $prefix ready after $((SECONDS - start)) s" >&2
 }
 
-# A Wine prefix has no Courier New and draws it in a proportional face; the viewer's
-# overlay lays its tables out in that font's columns, so Liberation Mono stands in for
-# it, as fixed-pitch as the Windows font. Once per prefix (also one prepared before).
-_testbed_fixed_pitch_courier() {
-  local prefix=$1; shift
-  [ -f "$prefix/.tavro-courier" ] && return 0
-  _testbed_step "$prefix" 90 "wine reg add (Courier New)" "$@" \
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /t REG_SZ \
-    /d "Liberation Mono" /f || return 1
-  _testbed_step "$prefix" 60 "the Wine server's end after reg add" "$@" wineserver -w || return 1
-  grep -q '"Courier New"="Liberation Mono"' "$prefix/user.reg" 2>/dev/null ||
-    { echo "testbed: prefix $prefix incomplete (no Courier New)" >&2; return 1; }
-  touch "$prefix/.tavro-courier"
+# _testbed_setting <prefix> <mark> <what> <file> <line> <reg add arguments...>: one
+# registry value of a test prefix, set once (also in a prefix prepared before it was
+# added here) and then marked by <prefix>/<mark>; <line> is how it then stands in
+# <file> (user.reg or system.reg). Runs in testbed_prepare_prefix, through its `wine`.
+_testbed_setting() {
+  local prefix=$1 mark=$2 what=$3 file=$4 line=$5; shift 5
+  [ -f "$prefix/$mark" ] && return 0
+  _testbed_step "$prefix" 90 "wine reg add ($what)" "${wine[@]}" wine reg add "$@" /f || return 1
+  _testbed_step "$prefix" 60 "the Wine server's end after reg add" "${wine[@]}" wineserver -w ||
+    return 1
+  grep -qF -- "$line" "$prefix/$file" 2>/dev/null ||
+    { echo "testbed: prefix $prefix incomplete (no $what)" >&2; return 1; }
+  touch "$prefix/$mark"
 }
 
 # The server stays 60 s after its last client (`-p60`, number attached; `-p 60` would

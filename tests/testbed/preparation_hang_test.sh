@@ -19,6 +19,7 @@ template=$build/win/wineprefix
 [ -f "$template/.tavro-ready" ] || { echo "preparation_hang_test: no prepared $template" >&2; exit 1; }
 
 . "$root/scripts/testbed.sh"
+. "$root/tests/testbed/checks.sh"
 work=$(mktemp -d /tmp/tavro-hang-test.XXXXXX)
 prefix=$work/prefix
 start_pid=
@@ -53,7 +54,7 @@ calls=$(cat "$FAKE_CALLS" 2>/dev/null || echo 0)
 echo $((calls + 1)) >"$FAKE_CALLS"
 [ "$calls" = 0 ] && exec sleep 100000
 (shopt -s dotglob; mv "$FAKE_STAGED"/* "$WINEPREFIX/")
-rm -f "$WINEPREFIX/.tavro-ready" "$WINEPREFIX/.tavro-courier"
+rm -f "$WINEPREFIX"/.tavro-*
 wine notepad </dev/null >/dev/null 2>&1 &
 for _ in $(seq 300); do
   for pid in $(pgrep -x notepad.exe); do
@@ -108,15 +109,6 @@ fi
 took=$((SECONDS - began))
 cat "$log"
 
-passed=0 failed=0
-check() {
-  local name=$1; shift
-  if "$@"; then
-    passed=$((passed + 1)); echo "  PASS $name"
-  else
-    failed=$((failed + 1)); echo "  FAIL $name"
-  fi
-}
 has() { grep -qF -- "$1" "$log"; }
 check "the preparation ended within $limit s (took $took s, status $status)" [ "$status" = 0 ]
 check "the hung wineboot was named and run once more" \
@@ -127,7 +119,8 @@ check "what still ran in the prefix was listed (notepad)" has 'notepad.exe'
 check "the prefix's server was ended before each retry" \
   [ "$(grep -c "testbed: ending the Wine server of $prefix; .* once more" "$log")" -eq 2 ]
 check "wineboot ran twice" [ "$(cat "$work/calls" 2>/dev/null)" = 2 ]
-check "the prefix is ready" test -f "$prefix/.tavro-ready" -a -f "$prefix/.tavro-courier"
+check "the prefix is ready" test -f "$prefix/.tavro-ready" -a -f "$prefix/.tavro-courier" \
+  -a -f "$prefix/.tavro-no-debugger"
 check "its processes were looked at for the shell's lock" \
   grep -qE '^processes of the prefix looked at: [1-9]' "$log"
 check "no process of the prefix holds the shell's lock" \
@@ -137,5 +130,4 @@ gone() {
   return 1
 }
 check "nothing of the prefix runs after testbed_stop" gone
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end
