@@ -9,6 +9,12 @@
 #   netns_wine <exe> [args...]
 #                         run a Windows program under Wine in pc, stdin from /dev/null;
 #                         returns the program's exit code
+#   netns_wine_job <exe> [args...]
+#                         netns_wine for a program that the operator closes or the bed's
+#                         teardown ends (run.sh starts its programs with it, as jobs):
+#                         returns the exit code the program's Windows side ended with
+#                         (Wine's `start /wait`), and no shell reports its end by a
+#                         signal ("Killed")
 #   netns_regsvr <dll>    register an in-process COM server (e.g. $NETNS_WIN_BIN/VXCLink.dll)
 #                         in this run's prefix (each run starts from the bare template)
 #   sim_start [options...]
@@ -79,6 +85,25 @@ netns_lan() { ip netns exec "$NETNS_LAN" "$@"; }
 netns_wine() {
   local exe=$1; shift
   netns_pc env WINEDEBUG="${WINEDEBUG:--all}" wine "$exe" "$@" </dev/null
+}
+
+# The Wine server ends a program's Unix process with SIGKILL when it is slow to leave
+# after its Windows threads have ended (status 137 for a program closed cleanly), and the
+# teardown ends what still runs; `start /wait` answers the Windows exit code instead
+# (so a program whose Unix process is killed from outside reads as 0 there too).
+# A shell reports a command that a signal ended on its own standard error: the subshell
+# that waits for the program writes to /dev/null, the program to the caller's descriptor
+# (3 inside). The command after the program keeps bash from running it in place of that
+# subshell.
+netns_wine_job() {
+  local exe=$1; shift
+  # start shows a message box for a program it cannot find, which nobody may see.
+  [ -f "$exe" ] || { _netns_log "no program $exe"; return 1; }
+  (
+    ip netns exec "$NETNS_PC" env WINEDEBUG="${WINEDEBUG:--all}" \
+      wine start /wait /unix "$exe" "$@" </dev/null 2>&3 3>&-
+    exit $?
+  ) 3>&2 2>/dev/null
 }
 
 # A detached process that has ended stays a zombie until init reaps it.
@@ -153,8 +178,10 @@ netns_up() {
   else
     # Xvfb picks a free display itself (-displayfd) and writes its number once it
     # accepts clients. Detached (not a job of this shell), so that a bare `wait` in a
-    # test never waits for it; netns_down ends it with everything else in pc.
-    NETNS_XVFB_PID=$( (ip netns exec "$NETNS_PC" Xvfb -displayfd 3 -screen 0 1280x1024x24 \
+    # test never waits for it, and in a session of its own, so that a Ctrl-C in the
+    # terminal does not end it under the programs that draw on it; netns_down ends it
+    # after them.
+    NETNS_XVFB_PID=$( (ip netns exec "$NETNS_PC" setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 \
       -nolisten tcp 3>"$NETNS_RUN/display" </dev/null >"$NETNS_RUN/xvfb.log" 2>&1 & echo $!) )
     local i n=
     for i in $(seq 100); do
@@ -191,8 +218,10 @@ netns_down() {
     return 0
   fi
   sim_stop
+  # The Wine programs first (the server, then any process of the prefix by its id), so
+  # that none of them sees its display go.
   if [ -n "${NETNS_OVERLAY:-}" ] && mountpoint -q "$NETNS_OVERLAY"; then
-    netns_pc env WINEPREFIX="$NETNS_OVERLAY" wineserver -k >/dev/null 2>&1 || true
+    _testbed_end_prefix "$NETNS_OVERLAY" ip netns exec "$NETNS_PC"
   fi
   # Whatever still runs in our namespaces was started by this bed: end it by id.
   local ns pid i

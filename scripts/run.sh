@@ -10,9 +10,11 @@
 #
 # The programs appear on the operator's display when $DISPLAY names a local X server
 # (":0"; keep it through sudo with `sudo -E` or `sudo DISPLAY=$DISPLAY XAUTHORITY=...`),
-# otherwise on a private Xvfb inside the bed. Closing both (or Ctrl-C) stops the
-# simulator, Wine and the bed. The build waits for another build or test run on the same
-# build folder (scripts/build.sh). Needs root (packages, network namespaces).
+# otherwise on a private Xvfb inside the bed. Closing both (or Ctrl-C, or SIGTERM) stops
+# the simulator, Wine and the bed; each program's exit code is the one its Windows side
+# ended with (netns_wine_job), and the teardown adds no line. The build waits for
+# another build or test run on the same build folder (scripts/build.sh). Needs root
+# (packages, network namespaces).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
@@ -20,7 +22,8 @@ export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
 
 . "$root/scripts/netns.sh"
 trap netns_down EXIT
-trap 'testbed_stop_phase; exit 130' INT TERM
+trap 'testbed_stop_phase; exit 130' INT
+trap 'testbed_stop_phase; exit 143' TERM
 # A process group of its own, so that a signal stops the build (or its wait) at once.
 testbed_phase "$root/scripts/build.sh"
 
@@ -54,9 +57,9 @@ else
   echo "        Ctrl-C stops them"
 fi
 echo "run.sh: simulated controllers: Bay 1 (VXC-B, 10.213.1.11), Bay 2 (VXC-A, 10.213.1.12)"
-netns_wine "$NETNS_WIN_BIN/TavroProfileEditor.exe" &
+netns_wine_job "$NETNS_WIN_BIN/TavroProfileEditor.exe" &
 editor_pid=$!
-netns_wine "$NETNS_WIN_BIN/TavroViewer.exe" &
+netns_wine_job "$NETNS_WIN_BIN/TavroViewer.exe" &
 viewer_pid=$!
 editor_status=0 viewer_status=0
 wait "$editor_pid" || editor_status=$?

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the includes against the README's layout
 # (scripts/check-includes.sh), native tests and fuzzers, the Wine tests
-# on a private display and prefix, and the network tests inside namespaces of
-# their own (scripts/netns-test.sh). Exit code 0 only when all passed.
+# on a private display and prefix, the test bed's own checks (tests/testbed/), the
+# network tests inside namespaces of their own (scripts/netns-test.sh) and the main
+# job's stops (scripts/run.sh). Exit code 0 only when all passed.
 #
 # One run per build folder at a time (a second run, build.sh, run.sh or wine-ctest.sh
 # there waits for the first), and the tests on fixed loopback addresses (the
@@ -53,5 +54,9 @@ if [ -x "$root/scripts/netns-test.sh" ]; then
   echo "== network tests in namespaces"
   testbed_phase "$root/scripts/netns-test.sh" || status=1
 fi
+
+echo "== the main job's stops (run.sh)"
+testbed_phase env TAVRO_BUILD_LOCKED="$build" bash "$root/tests/testbed/run_stop_test.sh" "$build" ||
+  status=1
 
 exit $status

@@ -134,7 +134,7 @@ stopped build.sh 143 "$folder" "$waiting" "$root/scripts/build.sh"
 stopped wine-ctest.sh 143 "$folder" "$waiting" "$root/scripts/wine-ctest.sh" "$build/win"
 stopped test.sh 143 "$folder" "$waiting" "$root/scripts/test.sh"
 if [ "$(id -u)" = 0 ]; then
-  stopped run.sh 130 "$folder" "$waiting" "$root/scripts/run.sh"
+  stopped run.sh 143 "$folder" "$waiting" "$root/scripts/run.sh"
 else
   echo "  (run.sh left out: it needs root)"
 fi

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The main job's stops (scripts/run.sh): once both programs' windows are shown, the run
+# is stopped three ways, as an operator stops it: both programs closed (WM_CLOSE, as the
+# close box sends it), Ctrl-C (SIGINT to the run's process group, as the terminal sends
+# it) and SIGTERM to run.sh alone. Each time run.sh must end within a bound with its
+# status (0, 130, 143), print no line of a process ended by a signal ("Killed") and, once
+# the programs have started, no line but its own (no program's complaint of a lost
+# display), report exit code 0 for both programs when they were closed, and leave
+# nothing behind: no process of its session or of its Wine prefix, no namespace, no
+# folder, no mount.
+# Prints "N passed, N failed". Needs root and an existing build; run from scripts/test.sh,
+# which holds the build folder's lock and passes it on (TAVRO_BUILD_LOCKED).
+#   tests/testbed/run_stop_test.sh [build-dir]    (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+[ "$(id -u)" = 0 ] || { echo "run_stop_test: needs root (network namespaces)" >&2; exit 1; }
+
+. "$root/scripts/netns.sh"
+. "$root/tests/testbed/checks.sh"
+work=$(mktemp -d /tmp/tavro-run-stop-test.XXXXXX)
+run_pid=
+# A run that did not stop is ended with its session, and its bed removed.
+end_run() {
+  [ -n "$run_pid" ] || return 0
+  pkill -9 -s "$run_pid" 2>/dev/null || true
+  wait "$run_pid" 2>/dev/null || true
+  netns_down_id "$run_pid" 2>/dev/null || true
+  run_pid=
+}
+trap 'end_run; rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# within <seconds> <command...>: true once the command succeeds, polled every 0.5 s.
+within() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.5
+  done
+}
+
+in_bed() { ip netns exec "tvb-pc-$run_pid" "$@"; }
+display() { echo ":$(tr -dc 0-9 2>/dev/null <"/tmp/tvb-netns-$run_pid/display")"; }
+windows() { in_bed env DISPLAY="$(display)" xwininfo -root -children 2>/dev/null; }
+both_shown() {
+  local list; list=$(windows)
+  grep -qF '"Wyn - Tavro Profile Editor' <<<"$list" && grep -qF '"Tavro Viewer"' <<<"$list"
+}
+ended() { ! kill -0 "$run_pid" 2>/dev/null; }
+# Closes both programs as their close boxes do (taskkill without /f posts WM_CLOSE),
+# again until run.sh has ended.
+close_both() {
+  local name
+  for name in TavroProfileEditor.exe TavroViewer.exe; do
+    in_bed env DISPLAY="$(display)" WINEPREFIX="/tmp/tvb-netns-$run_pid/prefix" WINEDEBUG=-all \
+      timeout 20 wine taskkill /im "$name" </dev/null >/dev/null 2>&1 || true
+  done
+  sleep 2
+  ended
+}
+# The Unix process of a program of the run: Wine names it after the program file.
+stop_program() {
+  local file pid
+  for file in $(grep -lzxF "WINEPREFIX=/tmp/tvb-netns-$run_pid/prefix" /proc/[0-9]*/environ 2>/dev/null); do
+    pid=${file#/proc/}; pid=${pid%/environ}
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${1:0:15}" ] && kill -STOP "$pid" && return 0
+  done
+  echo "  (no process of $1 to stop)"
+}
+session_empty() { [ -z "$(pgrep -s "$1" 2>/dev/null)" ]; }
+prefix_empty() { [ -z "$(grep -lzxF "WINEPREFIX=/tmp/tvb-netns-$1/prefix" /proc/[0-9]*/environ 2>/dev/null)" ]; }
+no_namespace() { ! ip netns list | grep -qE "^tvb-(pc|lan)-$1( |\$)"; }
+no_mount() { ! grep -qF "/tmp/tvb-netns-$1/" /proc/mounts; }
+
+# stop_once <how> <expected status>
+stop_once() {
+  local how=$1 expected=$2 log=$work/$1.log status=0 id
+  echo "== run.sh stopped by $how"
+  # A session of its own, as a terminal gives it; SIGINT back to its default, which a
+  # shell ignores in the commands it starts in the background.
+  env -u DISPLAY --default-signal=INT TAVRO_BUILD="$build" \
+    TAVRO_BUILD_LOCKED="${TAVRO_BUILD_LOCKED:-}" setsid bash "$root/scripts/run.sh" \
+    </dev/null >"$log" 2>&1 &
+  run_pid=$! id=$run_pid
+  # The build is done; a fresh bed template takes tens of seconds more.
+  if ! within 300 both_shown; then
+    sed 's/^/  | /' "$log"
+    check "both programs' windows were shown" false
+    end_run
+    return
+  fi
+  # For the signals, the editor stands still first (SIGSTOP), as a program that is slow to
+  # leave on a busy machine: the teardown then has to end it with SIGKILL.
+  [ "$expected" = 0 ] || stop_program TavroProfileEditor.exe
+  case $how in
+    "closing both programs") within 60 close_both || true ;;
+    Ctrl-C) kill -INT -- "-$run_pid" ;;
+    SIGTERM) kill -TERM "$run_pid" ;;
+  esac
+  if within 60 ended; then
+    wait "$run_pid" || status=$?
+  else
+    status=timeout
+  fi
+  run_pid=
+  # Whatever the run left in its session has a moment to go (its jobs' shells).
+  within 20 session_empty "$id" || true
+  sed 's/^/  | /' "$log"
+  check "run.sh ended with status $expected (status $status)" [ "$status" = "$expected" ]
+  check "no line of a process ended by a signal" bash -c '! grep -q "Killed" "$1"' _ "$log"
+  # Once the programs start, only run.sh speaks (no program's complaint of a lost display).
+  check "no line but run.sh's own once the programs started" bash -c \
+    '! sed -n "/^run.sh: simulated controllers:/,\$p" "$1" | grep -v "^run\.sh: "' _ "$log"
+  if [ "$expected" = 0 ]; then
+    check "both programs ended with exit code 0" \
+      grep -qxF "run.sh: the editor ended (exit code 0)" "$log"
+    check "  (the viewer)" grep -qF "run.sh: the viewer ended (exit code 0)" "$log"
+  fi
+  check "no process of the run's session is left" session_empty "$id"
+  check "no process of its Wine prefix is left" prefix_empty "$id"
+  check "no namespace, folder or mount of the run is left" \
+    bash -c '[ ! -e "/tmp/tvb-netns-$1" ]' _ "$id"
+  check "  (namespaces)" no_namespace "$id"
+  check "  (mounts)" no_mount "$id"
+  # Anything that was left goes now, so that the next run starts alone.
+  run_pid=$id
+  end_run
+}
+
+stop_once "closing both programs" 0
+stop_once Ctrl-C 130
+stop_once SIGTERM 143
+checks_end
