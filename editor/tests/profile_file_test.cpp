@@ -286,6 +286,10 @@ TEST_F(ProfileFile, ReaderInput) {
        }},
       {"single step ending at its code", last, 1, nullptr},
       {"a last step ending at the text-mode end mark", line + "\n" + last + "\x1a", 2, nullptr},
+#ifdef _WIN32
+      // Windows' text mode ends the file at a Ctrl-Z: no step, as in an empty file.
+      {"a text-mode end mark before the first step", "\x1a" + line + "\n", 0, nullptr},
+#endif
       {"incomplete last step without a line end is dropped",
        line + "\n1 2.0 0.0 L 0.0 L 0.0 L 0.0 L 0.0 L 0.0", 1, nullptr},
       {"two steps on one line", line + line + "\n", 2, nullptr},

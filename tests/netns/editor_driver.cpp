@@ -1,8 +1,9 @@
 // editor_driver: drives the real TavroProfileEditor.exe from outside, as an operator
 // would, inside the network test bed (tests/netns/editor_e2e.sh and
 // editor_benchmark.sh start it under Wine in the bed's pc namespace, beside the
-// simulator in lan). It finds the editor's windows, clicks buttons, picks a row of
-// the "Select Controller" list and reads the simulator's point record.
+// simulator in lan). It finds the editor's windows, clicks buttons, names a file in
+// the Open dialog, picks a row of the "Select Controller" list and reads the
+// simulator's point record.
 //
 //   editor_driver e2e <editor.exe> <profile.tavro> <record.log> <geometry-file>
 //       the end-to-end run; prints one line per step, "e2e: ok" at the end
@@ -11,6 +12,7 @@
 // Paths are Windows paths. Exit code 0 when every step passed. Every wait is bounded;
 // on a failure the editor is terminated.
 #include <windows.h>
+#include <dlgs.h>
 
 #include "DriverSupport.h"
 #include "TestTime.h"
@@ -41,6 +43,7 @@ enum {
   kGameController = 4002,
   kModel = 4003,
   kStepTime = 2100,
+  kLoad = 15,
 };
 
 StartedProgram g_editor;  // the editor while it runs
@@ -69,6 +72,11 @@ HWND MessageBoxWindow(std::wstring* text) {
     *text = all;
     return true;
   });
+}
+
+// The "Open" file dialog of a Load, owned by the editor.
+HWND OpenFileWindow() {
+  return FindEditorWindow([](HWND w) { return ClassOf(w) == L"#32770" && TextOf(w) == L"Open"; });
 }
 
 void Click(HWND dialog, int id) {
@@ -171,6 +179,22 @@ void Connect(HWND main) {
 
 std::wstring ExportPath(const std::wstring& profile) { return profile + L".txt"; }
 
+// "Load ..." as the operator does it: the file's path typed into the Open dialog's name
+// box (a combo box or an edit box, by the dialog's style), then Open.
+void LoadThroughTheOpenDialog(HWND main, const std::wstring& path) {
+  Click(main, kLoad);
+  HWND open = nullptr;
+  if (!WaitFor([&] { return (open = OpenFileWindow()) != nullptr; }, 10000, 2))
+    Fail("no Open dialog");
+  HWND name = GetDlgItem(open, cmb13);
+  if (!name) name = GetDlgItem(open, edt1);
+  if (!name) Fail("the Open dialog has no file name box");
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  Click(open, IDOK);
+  if (!WaitFor([] { return OpenFileWindow() == nullptr; }, 10000, 2))
+    Fail("the Open dialog stayed");
+}
+
 // ---- end to end ----
 
 void CheckStream(const std::vector<Point>& points,
@@ -207,11 +231,28 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   if (TextOf(main) != std::wstring(kTitle) + L" - " + profile)
     Fail("title \"%s\"", Narrow(TextOf(main)).c_str());
   const size_t steps = ReadLines(profile).size();
-  for (size_t r = 1; r <= 15; ++r)
-    if (bool(IsWindowVisible(GetDlgItem(main, kStepTime + int(r)))) != (r <= steps))
-      Fail("row %zu", r);
+  auto checkRows = [&](const char* when) {
+    for (size_t r = 1; r <= 15; ++r)
+      if (bool(IsWindowVisible(GetDlgItem(main, kStepTime + int(r)))) != (r <= steps))
+        Fail("row %zu %s", r, when);
+  };
+  checkRows("at start-up");
   if (TextOf(GetDlgItem(main, kModel)) != L"Unknown") Fail("model before browsing");
   Say("profile of %zu steps loaded", steps);
+
+  // The order of the README's steps on Windows: "Load ..." a profile (a copy of the
+  // stored one, in a folder of its own), then browse, pick, connect and run it.
+  const size_t name = profile.find_last_of(L'\\') + 1;
+  const std::wstring folder = profile.substr(0, name) + L"loaded";
+  const std::wstring loaded = folder + L"\\" + profile.substr(name);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  if (!CopyFileW(profile.c_str(), loaded.c_str(), FALSE)) Fail("cannot copy the profile");
+  LoadThroughTheOpenDialog(main, loaded);
+  if (!WaitFor([&] { return TextOf(main) == std::wstring(kTitle) + L" - " + loaded; }, 10000, 2))
+    Fail("title after the load \"%s\"", Narrow(TextOf(main)).c_str());
+  if (SettingString(L"ProfileFile") != loaded) Fail("\"ProfileFile\" after the load");
+  checkRows("after the load");
+  Say("loaded %s through the Open dialog", Narrow(loaded).c_str());
 
   // Browse three times, with both controllers listed each time: Cancel takes
   // nothing; OK without a chosen row stores an empty address and the unknown type;
@@ -266,7 +307,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   // Run the profile until it has looped.
   const std::string ip = Narrow(kControllerIp);
   Click(main, kMotionProfile);
-  const std::wstring exported = ExportPath(profile);
+  const std::wstring exported = ExportPath(loaded);  // beside the profile that runs
   std::vector<std::vector<double>> samples;
   if (!WaitFor([&] { return !(samples = ReadSamples(exported)).empty(); }, 10000, 2))
     Fail("no sample export");

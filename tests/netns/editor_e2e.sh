@@ -1,8 +1,9 @@
 # The profile editor end to end, under Wine in pc against two simulated controllers in
-# lan: start it with the bundled example profile stored as "ProfileFile", browse and
-# pick the VXC-B controller, connect, take the picture, run "Motion Profile" until
-# the trajectory has looped, try "Game Controller" without a joystick, stream again
-# and end with Escape (tests/netns/editor_driver.cpp checks every step and the
+# lan: start it with the bundled example profile stored as "ProfileFile", load a copy
+# of it with "Load ..." (the README's order on Windows: load, then browse, pick,
+# connect and run), browse and pick the VXC-B controller, connect, take the picture,
+# run "Motion Profile" until the trajectory has looped, try "Game Controller" without
+# a joystick, stream again and end with Escape (tests/netns/editor_driver.cpp checks every step and the
 # simulator's record). With TAVRO_UPDATE_SCREENSHOTS=1 the picture replaces
 # docs/screenshots/editor.png. Sourced by scripts/netns-test.sh.
 sim_start \
