@@ -93,8 +93,9 @@ netns_wine() {
 # (so a program whose Unix process is killed from outside reads as 0 there too).
 # A shell reports a command that a signal ended on its own standard error: the subshell
 # that waits for the program writes to /dev/null, the program to the caller's descriptor
-# (3 inside). The command after the program keeps bash from running it in place of that
-# subshell.
+# (3 inside); `ip netns exec` is called here, not through netns_pc, whose redirections
+# would hold for the waiting shell too. The command after the program keeps bash from
+# running it in place of that subshell.
 netns_wine_job() {
   local exe=$1; shift
   # start shows a message box for a program it cannot find, which nobody may see.

@@ -3,9 +3,9 @@
 # of it with "Load ..." (the README's order on Windows: load, then browse, pick,
 # connect and run), browse and pick the VXC-B controller, connect, take the picture,
 # run "Motion Profile" until the trajectory has looped, try "Game Controller" without
-# a joystick, stream again and end with Escape (tests/netns/editor_driver.cpp checks every step and the
-# simulator's record). With TAVRO_UPDATE_SCREENSHOTS=1 the picture replaces
-# docs/screenshots/editor.png. Sourced by scripts/netns-test.sh.
+# a joystick, stream again and end with Escape (tests/netns/editor_driver.cpp checks
+# every step and the simulator's record). With TAVRO_UPDATE_SCREENSHOTS=1 the picture
+# replaces docs/screenshots/editor.png. Sourced by scripts/netns-test.sh.
 sim_start \
   --controller "model=B,ip=10.213.1.11,mac=02:00:5e:10:00:01,name=Bay 1,part=VXC-B-2000,ready-ms=10" \
   --controller "model=A,ip=10.213.1.12,mac=02:00:5e:10:00:02,name=Bay 2,part=VXC-A-1000" \

@@ -62,9 +62,8 @@ close_both() {
 }
 # The Unix process of a program of the run: Wine names it after the program file.
 stop_program() {
-  local file pid
-  for file in $(grep -lzxF "WINEPREFIX=/tmp/tvb-netns-$run_pid/prefix" /proc/[0-9]*/environ 2>/dev/null); do
-    pid=${file#/proc/}; pid=${pid%/environ}
+  local pid
+  for pid in $(_testbed_prefix_pids "/tmp/tvb-netns-$run_pid/prefix"); do
     [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${1:0:15}" ] && kill -STOP "$pid" && return 0
   done
   echo "  (no process of $1 to stop)"
