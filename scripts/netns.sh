@@ -52,10 +52,13 @@
 #   NETNS_SIM_CONTROL_PORT       7324
 #   TAVRO_SIM_CONTROL            $NETNS_LAN_IP:7324, for programs in pc (over the veth)
 #   TAVRO_NETNS                  1 (the Windows network tests refuse to run without it)
-#   NETNS_RUN                    /tmp/tvb-netns-<id>, this run's folder (sim.log, xvfb.log)
+#   NETNS_RUN                    /tmp/tvb-netns-<id>, this run's folder (sim.log, xvfb.log,
+#                                display: the private display's number); every process of
+#                                the bed has it in its environment
 #   NETNS_WIN_BIN, NETNS_HOST_BIN  $TAVRO_BUILD/win/bin and $TAVRO_BUILD/host/bin
-#   DISPLAY                      Xvfb started inside pc, or $NETNS_DISPLAY when given
-#                                (an X server reachable through /tmp/.X11-unix)
+#   DISPLAY                      Xvfb started inside pc on a display that nothing on the
+#                                machine uses (testbed_start_xvfb), or $NETNS_DISPLAY when
+#                                given (an X server reachable through /tmp/.X11-unix)
 #   WINEPREFIX                   a private copy (overlay) of the bed's template prefix
 # Inputs (optional): TAVRO_BUILD (default <root>/build), NETNS_SIMULATOR (default
 # $TAVRO_BUILD/host/bin/tavro-simulator), NETNS_WINE_TEMPLATE (default
@@ -105,11 +108,6 @@ netns_wine_job() {
       wine start /wait /unix "$exe" "$@" </dev/null 2>&3 3>&-
     exit $?
   ) 3>&2 2>/dev/null
-}
-
-# A detached process that has ended stays a zombie until init reaps it.
-_netns_alive() {
-  local state; state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
 }
 
 netns_regsvr() {
@@ -172,27 +170,17 @@ netns_up() {
   export NETNS_RUN=/tmp/tvb-netns-$id
   mkdir "$NETNS_RUN" || return 1
 
-  # Display: the caller's, or an Xvfb of our own inside pc.
+  # Display: the caller's, or an Xvfb of our own inside pc: detached (not a job of this
+  # shell), so that a bare `wait` in a test never waits for it, and in a session of its
+  # own, so that a Ctrl-C in the terminal does not end it under the programs that draw on
+  # it; netns_down ends it after them.
   NETNS_XVFB_PID=
   if [ -n "${NETNS_DISPLAY:-}" ]; then
     export DISPLAY=$NETNS_DISPLAY
   else
-    # Xvfb picks a free display itself (-displayfd) and writes its number once it
-    # accepts clients. Detached (not a job of this shell), so that a bare `wait` in a
-    # test never waits for it, and in a session of its own, so that a Ctrl-C in the
-    # terminal does not end it under the programs that draw on it; netns_down ends it
-    # after them.
-    NETNS_XVFB_PID=$( (ip netns exec "$NETNS_PC" setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 \
-      -nolisten tcp 3>"$NETNS_RUN/display" </dev/null >"$NETNS_RUN/xvfb.log" 2>&1 & echo $!) )
-    local i n=
-    for i in $(seq 100); do
-      n=$(tr -dc 0-9 <"$NETNS_RUN/display" 2>/dev/null)
-      [ -n "$n" ] && break
-      kill -0 "$NETNS_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    [ -n "$n" ] || { _netns_log "Xvfb did not start"; return 1; }
-    export DISPLAY=":$n"
+    testbed_start_xvfb NETNS_XVFB_PID "$NETNS_RUN/xvfb.log" ip netns exec "$NETNS_PC" setsid ||
+      { _netns_log "Xvfb did not start:"; cat "$NETNS_RUN/xvfb.log" >&2; return 1; }
+    echo "${DISPLAY#:}" >"$NETNS_RUN/display"
   fi
 
   # Wine: a private prefix per run (an overlay over the template), so that this run
@@ -272,7 +260,7 @@ sim_start() {
   local i
   for i in $(seq 50); do
     sim_control count >/dev/null 2>&1 && return 0
-    _netns_alive "$NETNS_SIM_PID" || break
+    _testbed_alive "$NETNS_SIM_PID" || break
     sleep 0.1
   done
   _netns_log "simulator did not start:"; cat "$NETNS_RUN/sim.log" >&2
@@ -295,7 +283,7 @@ sim_stop() {
   if [ -n "${NETNS_SIM_PID:-}" ]; then
     kill "$NETNS_SIM_PID" 2>/dev/null || true
     local i
-    for i in $(seq 30); do _netns_alive "$NETNS_SIM_PID" || break; sleep 0.1; done
+    for i in $(seq 30); do _testbed_alive "$NETNS_SIM_PID" || break; sleep 0.1; done
     kill -9 "$NETNS_SIM_PID" 2>/dev/null || true
     NETNS_SIM_PID=
   fi

@@ -1,5 +1,5 @@
 # Sourced by the test and run scripts: a private X display and Wine prefix.
-#   testbed_start <prefix-dir>   start Xvfb on a free display, take the prefix's lock
+#   testbed_start <prefix-dir>   start Xvfb (testbed_start_xvfb), take the prefix's lock
 #                                (another run on the same prefix is waited for),
 #                                prepare the prefix (created once, then reused) and
 #                                start its Wine server
@@ -34,6 +34,11 @@
 #   testbed_phase <cmd...>       run a command as a process group of its own in the
 #                                background and wait for it; a signal's trap calls
 #                                testbed_stop_phase, which ends the whole group at once
+#   testbed_start_xvfb <pid-variable> <log> [runner...]
+#                                start Xvfb detached on a display that nothing on the
+#                                machine uses (no socket or lock file, no socket in this
+#                                network namespace) and set DISPLAY; its id goes into the
+#                                variable, its output to <log>
 #   testbed_prepare_prefix <prefix> [runner...]
 #                                make <prefix> a test prefix unless it is one (the caller
 #                                holds its lock); every Wine command runs through the
@@ -74,6 +79,7 @@ if [ -z "${TESTBED_SOURCED:-}" ]; then
   TESTBED_SIM_PID= TESTBED_SIM_WORK=
   TESTBED_LOCK_FDS=()
   TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  TESTBED_SCREEN=1280x1024
 fi
 
 testbed_take_lock() {
@@ -165,33 +171,77 @@ testbed_start() {
   testbed_take_lock TESTBED_LOCK_FD "$prefix.lock" 900 "$prefix is in use by another run" ||
     return 1
 
-  # Xvfb picks a free display itself (-displayfd) and writes its number once it
-  # accepts clients, so parallel runs never race for one.
-  local numfile; numfile=$(mktemp)
-  (
-    testbed_close_locks
-    exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1
-  ) &
-  TESTBED_XVFB_PID=$!
-  local i
-  for i in $(seq 100); do
-    [ -s "$numfile" ] && break
-    kill -0 "$TESTBED_XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  local n; n=$(tr -dc 0-9 <"$numfile"); rm -f "$numfile"
-  if [ -z "$n" ]; then
-    echo "testbed: Xvfb did not start" >&2
-    testbed_stop
-    return 1
-  fi
-  export DISPLAY=":$n"
+  testbed_start_xvfb TESTBED_XVFB_PID /dev/null || { testbed_stop; return 1; }
 
   TESTBED_PREFIX=$prefix
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   testbed_prepare_prefix "$prefix" || return 1
   # The server and its services detached, so no helper inherits ctest's pipes.
   testbed_start_server "$prefix" || return 1
+}
+
+# ---- a display of our own ----
+
+# A process that has ended stays a zombie until its parent (or init) reaps it.
+_testbed_alive() {
+  local state; state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
+# True when nothing on the machine has display <n>: no socket file, no lock file of a
+# live server, no socket of that name in this shell's network namespace. An X server in
+# another network namespace (a bed's) has its socket and lock files in the shared /tmp.
+_testbed_display_free() {
+  local n=$1 pid
+  [ -e "/tmp/.X11-unix/X$n" ] && return 1
+  if [ -e "/tmp/.X$n-lock" ]; then
+    pid=$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null && return 1
+  fi
+  ! awk -v name="@/tmp/.X11-unix/X$n" '$NF == name { found = 1 } END { exit !found }' /proc/net/unix
+}
+
+# testbed_start_xvfb <pid-variable> <log> [runner...]: starts Xvfb ($TESTBED_SCREEN,
+# 24-bit, no TCP) detached through the runner (e.g. `ip netns exec <namespace>`) on the
+# first display that is free for the whole machine, and sets DISPLAY once it accepts
+# clients. Xvfb's own lock file settles a race with a run that chose the same number: the
+# later one ends at once, touching nothing, and the next free number is tried. (Left to
+# pick a number itself, -displayfd takes the first whose socket is free in its own network
+# namespace: in a bed's fresh namespace display 0 even when another server has it, whose
+# socket file it then replaces and at its end removes.)
+testbed_start_xvfb() {
+  local -n _testbed_xvfb=$1
+  local log=$2; shift 2
+  local n i tries=0 ready
+  ready=$(mktemp)
+  for n in $(seq 0 999); do
+    _testbed_display_free "$n" || continue
+    : >"$ready"
+    _testbed_xvfb=$( (
+      testbed_close_locks
+      exec "$@" Xvfb ":$n" -displayfd 3 -screen 0 "${TESTBED_SCREEN}x24" -nolisten tcp \
+        3>"$ready" </dev/null >>"$log" 2>&1
+    ) & echo $!)
+    for i in $(seq 300); do
+      [ -s "$ready" ] && break
+      _testbed_alive "$_testbed_xvfb" || break
+      sleep 0.1
+    done
+    if [ -s "$ready" ]; then
+      rm -f "$ready"
+      export DISPLAY=":$n"
+      return 0
+    fi
+    if _testbed_alive "$_testbed_xvfb"; then
+      kill -9 "$_testbed_xvfb" 2>/dev/null || true
+      echo "testbed: Xvfb did not accept clients on :$n within 30 s" >&2
+      break
+    fi
+    tries=$((tries + 1))
+    [ "$tries" -lt 10 ] || { echo "testbed: Xvfb did not start on $tries free displays" >&2; break; }
+  done
+  rm -f "$ready"
+  _testbed_xvfb=
+  return 1
 }
 
 # ---- preparation in bounded steps ----
@@ -369,8 +419,11 @@ testbed_stop() {
     TESTBED_PREFIX=
   fi
   if [ -n "$TESTBED_XVFB_PID" ]; then
+    # It removes its socket and lock files as it ends.
     kill "$TESTBED_XVFB_PID" 2>/dev/null || true
-    wait "$TESTBED_XVFB_PID" 2>/dev/null || true
+    local i
+    for i in $(seq 50); do _testbed_alive "$TESTBED_XVFB_PID" || break; sleep 0.1; done
+    kill -9 "$TESTBED_XVFB_PID" 2>/dev/null || true
     TESTBED_XVFB_PID=
   fi
   testbed_drop_lock TESTBED_LOCK_FD
