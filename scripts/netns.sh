@@ -13,10 +13,17 @@
 #                         netns_wine for a program that the operator closes or the bed's
 #                         teardown ends (run.sh starts its programs with it, as jobs):
 #                         returns the exit code the program's Windows side ended with
-#                         (Wine's `start /wait`), and no shell reports its end by a
-#                         signal ("Killed")
+#                         (Wine's `start /b /wait`), passes on what the program prints,
+#                         and no shell reports its end by a signal ("Killed")
+#   netns_step <seconds> <what> <command...>
+#                         a Wine command in pc with this run's prefix, bounded and run
+#                         once more after a failure or a hang (scripts/testbed.sh's steps:
+#                         each is reported with what still runs in the prefix, whose Wine
+#                         server is ended before the retry); says so and fails when the
+#                         second try fails too
 #   netns_regsvr <dll>    register an in-process COM server (e.g. $NETNS_WIN_BIN/VXCLink.dll)
-#                         in this run's prefix (each run starts from the bare template)
+#                         in this run's prefix (each run starts from the bare template), as
+#                         a step of netns_step
 #   sim_start [options...]
 #                         start tavro-simulator in lan with discovery and its control
 #                         socket (--discovery --control-port $NETNS_SIM_CONTROL_PORT) plus
@@ -93,7 +100,8 @@ netns_wine() {
 # The Wine server ends a program's Unix process with SIGKILL when it is slow to leave
 # after its Windows threads have ended (status 137 for a program closed cleanly), and the
 # teardown ends what still runs; `start /wait` answers the Windows exit code instead
-# (so a program whose Unix process is killed from outside reads as 0 there too).
+# (so a program whose Unix process is killed from outside reads as 0 there too), and
+# with /b the program shares start's console handles, so that its output reaches ours.
 # A shell reports a command that a signal ended on its own standard error: the subshell
 # that waits for the program writes to /dev/null, the program to the caller's descriptor
 # (3 inside); `ip netns exec` is called here, not through netns_pc, whose redirections
@@ -105,17 +113,23 @@ netns_wine_job() {
   [ -f "$exe" ] || { _netns_log "no program $exe"; return 1; }
   (
     ip netns exec "$NETNS_PC" env WINEDEBUG="${WINEDEBUG:--all}" \
-      wine start /wait /unix "$exe" "$@" </dev/null 2>&3 3>&-
+      wine start /b /wait /unix "$exe" "$@" </dev/null 2>&3 3>&-
     exit $?
   ) 3>&2 2>/dev/null
 }
 
+# A Wine command of the bed as a bounded step of scripts/testbed.sh, run once more after
+# a failure or a hang (the prefix's Wine server is ended first).
+netns_step() {
+  local seconds=$1 what=$2; shift 2
+  local TESTBED_RUNNER=(ip netns exec "$NETNS_PC")
+  _testbed_step "$WINEPREFIX" "$seconds" "$what" ip netns exec "$NETNS_PC" \
+    env WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all "$@"
+}
+
 netns_regsvr() {
-  local path
-  path=$(netns_pc winepath -w "$1" 2>/dev/null) && netns_pc wine regsvr32 /s "$path" </dev/null >/dev/null 2>&1 &&
-    return 0
-  _netns_log "regsvr32 of $1 failed"
-  return 1
+  netns_step 120 "regsvr32 of $1" sh -c \
+    'path=$(winepath -w "$1") && [ -n "$path" ] && exec wine regsvr32 /s "$path"' _ "$1"
 }
 
 # Only lo and our own interfaces may exist in a namespace of the bed.

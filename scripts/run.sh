@@ -11,20 +11,33 @@
 # The programs appear on the operator's display when $DISPLAY names a local X server
 # (":0"; keep it through sudo with `sudo -E` or `sudo DISPLAY=$DISPLAY XAUTHORITY=...`),
 # otherwise on a private Xvfb inside the bed. Closing both (or Ctrl-C, or SIGTERM) stops
-# the simulator, Wine and the bed; each program's exit code is the one its Windows side
-# ended with (netns_wine_job), and the teardown adds no line. The build waits for
-# another build or test run on the same build folder (scripts/build.sh). Needs root
-# (packages, network namespaces).
+# the simulator, Wine and the bed; after a close each program's exit code is printed,
+# the one its Windows side ended with (netns_wine_job, which also passes on what the
+# programs print), and the teardown adds no line. A step of the start that fails says
+# which one, and the run ends non-zero. The build waits for another build or test run
+# on the same build folder (scripts/build.sh). Needs root (packages, network namespaces).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
 [ "$(id -u)" = 0 ] || { echo "run.sh: needs root (packages and network namespaces)" >&2; exit 1; }
 
 . "$root/scripts/netns.sh"
-trap netns_down EXIT
-trap 'testbed_stop_phase; exit 130' INT
-trap 'testbed_stop_phase; exit 143' TERM
+# No step of the start fails silently: the bed's steps say what failed, and the step
+# that ended the start (set -e ends the shell at a failing command) is named here.
+step= started= stopped=
+run_ended() {
+  if [ "$1" -ne 0 ] && [ -z "$started$stopped" ]; then
+    local command=
+    [[ $2 == return* ]] || command=": \"$2\""
+    echo "run.sh: the start failed while $step$command (status $1)" >&2
+  fi
+  netns_down
+}
+trap 'run_ended $? "$BASH_COMMAND"' EXIT
+trap 'stopped=1; testbed_stop_phase; exit 130' INT
+trap 'stopped=1; testbed_stop_phase; exit 143' TERM
 # A process group of its own, so that a signal stops the build (or its wait) at once.
+step="building (scripts/build.sh)"
 testbed_phase "$root/scripts/build.sh"
 
 # The operator's display, if the bed can reach it (a local socket, not a TCP display).
@@ -35,19 +48,25 @@ elif [ -n "${DISPLAY:-}" ]; then
   echo "run.sh: DISPLAY=$DISPLAY is not a local X server; using a private one" >&2
 fi
 
+step="bringing up the test bed"
 netns_up
 
+step="starting the controller simulator"
 sim_start \
   --controller "model=B,ip=10.213.1.11,mac=02:00:5e:10:00:01,name=Bay 1,part=VXC-B-2000" \
   --controller "model=A,ip=10.213.1.12,mac=02:00:5e:10:00:02,name=Bay 2,part=VXC-A-1000"
+step="registering VXCLink.dll"
 netns_regsvr "$NETNS_WIN_BIN/VXCLink.dll"
 
 # The example profile, pre-selected as the editor's last profile.
+step="copying the example profile"
 profile=$TAVRO_BUILD/run/example.tavro
 mkdir -p "$(dirname "$profile")"
 [ -f "$profile" ] || cp "$root/editor/examples/example.tavro" "$profile"
-netns_pc wine reg add 'HKCU\Software\Corvane, Inc\TavroProfileEditor\Wyn' /v ProfileFile /t REG_SZ \
-  /d "$(netns_pc winepath -w "$profile" 2>/dev/null)" /f </dev/null >/dev/null 2>&1
+step="setting the editor's last profile"
+netns_step 90 "setting the editor's last profile" sh -c 'path=$(winepath -w "$1") && [ -n "$path" ] &&
+  exec wine reg add "HKCU\Software\Corvane, Inc\TavroProfileEditor\Wyn" /v ProfileFile /t REG_SZ \
+    /d "$path" /f' _ "$profile"
 
 if [ -n "${NETNS_DISPLAY:-}" ]; then
   echo "run.sh: the editor and the viewer open on $DISPLAY; close both to stop"
@@ -57,6 +76,7 @@ else
   echo "        Ctrl-C stops them"
 fi
 echo "run.sh: simulated controllers: Bay 1 (VXC-B, 10.213.1.11), Bay 2 (VXC-A, 10.213.1.12)"
+started=1
 netns_wine_job "$NETNS_WIN_BIN/TavroProfileEditor.exe" &
 editor_pid=$!
 netns_wine_job "$NETNS_WIN_BIN/TavroViewer.exe" &
