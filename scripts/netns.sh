@@ -66,7 +66,9 @@
 #   DISPLAY                      Xvfb started inside pc on a display that nothing on the
 #                                machine uses (testbed_start_xvfb), or $NETNS_DISPLAY when
 #                                given (an X server reachable through /tmp/.X11-unix)
-#   WINEPREFIX                   a private copy (overlay) of the bed's template prefix
+#   WINEPREFIX                   a private copy (overlay) of the bed's template prefix,
+#                                whose programs run in a Wine desktop of the private
+#                                display's size (none on $NETNS_DISPLAY)
 # Inputs (optional): TAVRO_BUILD (default <root>/build), NETNS_SIMULATOR (default
 # $TAVRO_BUILD/host/bin/tavro-simulator), NETNS_WINE_TEMPLATE (default
 # $TAVRO_BUILD/win/wineprefix-netns; prepared once, ~1 min, then reused), NETNS_DISPLAY.
@@ -146,12 +148,19 @@ _netns_check_isolated() {
 # The template prefix, prepared once (inside pc, so not even Wine's start-up sees the
 # machine's network) under a lock, so that parallel runs wait for one preparation; the
 # steps are scripts/testbed.sh's (bounded, a hung one reported and run once more).
+# Its programs run in a Wine desktop of the private display's size. Without a window
+# manager, Wine gives an unmanaged window the X input focus itself, and when that window
+# is unmapped the focus falls back to the root: the viewer's switch to full screen hides
+# its window, Direct3D shows it again, and the late FocusOut makes Wine take the
+# activation from it, at which Direct3D minimises the full-screen window. Inside a Wine
+# desktop the X focus stays with the desktop and activation follows Windows' rules.
 _netns_prepare_template() {
   local template=$1 status=0
   mkdir -p "$(dirname "$template")"
   testbed_take_lock NETNS_TEMPLATE_FD "$template.lock" 900 "$template is being prepared" ||
     return 1
-  testbed_prepare_prefix "$template" ip netns exec "$NETNS_PC" || status=$?
+  TESTBED_PREFIX_DESKTOP=$TESTBED_SCREEN testbed_prepare_prefix "$template" \
+    ip netns exec "$NETNS_PC" || status=$?
   testbed_drop_lock NETNS_TEMPLATE_FD
   return $status
 }
@@ -208,7 +217,13 @@ netns_up() {
   export WINEPREFIX=$NETNS_RUN/prefix WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
   # The server and its services detached, so no helper inherits a caller's pipes.
-  testbed_start_server "$WINEPREFIX" ip netns exec "$NETNS_PC"
+  testbed_start_server "$WINEPREFIX" ip netns exec "$NETNS_PC" || return 1
+  # On the caller's display its own desktop decides the focus: the windows go there, not
+  # into a Wine desktop (see _netns_prepare_template).
+  if [ -n "${NETNS_DISPLAY:-}" ]; then
+    netns_step 90 "wine reg delete (no Wine desktop on $DISPLAY)" \
+      wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f
+  fi
 }
 
 netns_down() {

@@ -69,8 +69,11 @@
 # The prefix is initialised once: Tahoma and Marlett fonts for Windows-like dialog
 # units, unmanaged windows (no window manager here), Liberation Mono for Courier New,
 # no crash debugger (a program that crashes ends at once with the exception's code, its
-# output and Wine's line naming the fault, instead of waiting on a crash dialog), then
-# kept for later runs.
+# output and Wine's line naming the fault, instead of waiting on a crash dialog), a
+# device of zeros for Z: (no line of Wine's at each volume query) and, with
+# TESTBED_PREFIX_DESKTOP=<W>x<H>, a Wine desktop of that size for its programs; then it
+# is kept for later runs. A prefix prepared before one of these existed gets it at its
+# next preparation.
 
 if [ -z "${TESTBED_SOURCED:-}" ]; then
   TESTBED_SOURCED=1
@@ -333,8 +336,10 @@ _testbed_step() {
 
 testbed_prepare_prefix() {
   local prefix=$1; shift
-  [ -f "$prefix/.tavro-ready" ] && [ -f "$prefix/.tavro-courier" ] &&
-    [ -f "$prefix/.tavro-no-debugger" ] && return 0
+  local marks=(.tavro-ready .tavro-courier .tavro-no-debugger .tavro-z-volume) mark missing=
+  [ -z "${TESTBED_PREFIX_DESKTOP:-}" ] || marks+=(.tavro-desktop-size .tavro-desktop)
+  for mark in "${marks[@]}"; do [ -f "$prefix/$mark" ] || missing=1; done
+  [ -n "$missing" ] || return 0
   local TESTBED_RUNNER=("$@")
   local wine=("$@" env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
   local start=$SECONDS
@@ -369,6 +374,26 @@ testbed_prepare_prefix() {
   _testbed_setting "$prefix" .tavro-no-debugger "no crash debugger" system.reg '"Debugger"=""' \
     'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" ||
     return 1
+  # Wine reads a drive's label and serial from the first sectors of its device. For Z:, the
+  # machine's root, that is the root's block device, which a user (or root in a container)
+  # may not open, and Wine then prints "Read access denied for device ..." at every volume
+  # query (each Open dialog asks every drive). A device of zeros holds no file system, so
+  # Wine takes the same defaults as before without a word.
+  if [ ! -f "$prefix/.tavro-z-volume" ]; then
+    head -c 65536 /dev/zero >"$prefix/z-volume" && ln -sfn ../z-volume "$prefix/dosdevices/z::" ||
+      { echo "testbed: prefix $prefix incomplete (no device for Z:)" >&2; return 1; }
+    touch "$prefix/.tavro-z-volume"
+  fi
+  # The programs in a Wine desktop of that size, where Wine alone decides which window is
+  # active, as on a Windows desktop (see _netns_prepare_template).
+  if [ -n "${TESTBED_PREFIX_DESKTOP:-}" ]; then
+    _testbed_setting "$prefix" .tavro-desktop-size "the desktop's size" user.reg \
+      "\"Default\"=\"$TESTBED_PREFIX_DESKTOP\"" \
+      'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d "$TESTBED_PREFIX_DESKTOP" ||
+      return 1
+    _testbed_setting "$prefix" .tavro-desktop "a Wine desktop" user.reg '"Desktop"="Default"' \
+      'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default || return 1
+  fi
   echo "testbed: prefix $prefix ready after $((SECONDS - start)) s" >&2
 }
 

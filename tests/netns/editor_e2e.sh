@@ -4,7 +4,8 @@
 # connect and run), browse and pick the VXC-B controller, connect, take the picture,
 # run "Motion Profile" until the trajectory has looped, try "Game Controller" without
 # a joystick, stream again and end with Escape (tests/netns/editor_driver.cpp checks
-# every step and the simulator's record). With TAVRO_UPDATE_SCREENSHOTS=1 the picture
+# every step and the simulator's record), with no line of Wine's about the volumes that
+# the Open dialog lists. With TAVRO_UPDATE_SCREENSHOTS=1 the picture
 # replaces docs/screenshots/editor.png. Sourced by scripts/netns-test.sh.
 sim_start \
   --controller "model=B,ip=10.213.1.11,mac=02:00:5e:10:00:01,name=Bay 1,part=VXC-B-2000,ready-ms=10" \
@@ -26,6 +27,12 @@ status=0
 wait "$driver_pid" || status=$?
 tr -d '\r' <"$NETNS_RUN/driver.log"
 netns_judge "editor_driver e2e" "$status" "$NETNS_RUN/driver.log" "e2e: ok"
+# What the editor printed is in the log: no line of Wine's at the Open dialog's volume
+# queries (the bed's prefix gives Z: a device that Wine can read).
+if grep -F "Read access denied" "$NETNS_RUN/driver.log"; then
+  echo "Wine printed its volume line at the Open dialog"
+  exit 1
+fi
 test -s "$picture"
 if [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ]; then
   mkdir -p docs/screenshots

@@ -4,9 +4,10 @@
 //
 //   viewer_driver program <TavroViewer.exe> <reads.log> <geometry-file>
 //       the real program from outside: start-up picture, "Connect to VXC" before any
-//       Browse, Browse (the dialog owned by the viewer, which takes no click
-//       meanwhile), the VXC-B controller picked, its reads in the simulator's record,
-//       no reads while a dialog is open, Cancel keeping the link, Escape and exit code 0
+//       Browse, full screen and back after its message box, Browse (the dialog owned by
+//       the viewer, which takes no click meanwhile), the VXC-B controller picked, its
+//       reads in the simulator's record, no reads while a dialog is open, Cancel keeping
+//       the link, full screen and back after it, Escape and exit code 0
 //   viewer_driver live <TavroProfileEditor.exe> <profile.tavro> <record.log> <geometry-file>
 //       the viewer's own code in this process (RunViewer on the main thread, a timer
 //       copying the model's joints), connected while the profile editor streams a
@@ -48,7 +49,7 @@ constexpr int kPlatformFileB = 1024;
 // The panel's buttons, by their centre from the client area's top right (the panel is
 // 170 wide at the right edge; its controls at x 34 to 159).
 constexpr int kButtonFromRight = 170 - 34 - 62;
-constexpr int kConnectY = 45, kBrowseY = 115;
+constexpr int kToggleY = 21, kConnectY = 45, kBrowseY = 115;
 
 StartedProgram g_program;  // the viewer or the editor, whichever runs
 
@@ -145,6 +146,51 @@ HWND OpenSelection(DWORD pid, HWND viewer) {
   return selection;
 }
 
+std::string Describe(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  char text[96];
+  std::snprintf(text, sizeof text, "%ldx%ld at %ld,%ld%s", r.right - r.left, r.bottom - r.top,
+                r.left, r.top, IsIconic(window) ? ", minimised" : "");
+  return text;
+}
+
+// The window's rectangle is `expected` and stays so once the viewer has handled what its
+// change of device left in its queue (a late loss of activation minimises a full-screen
+// window).
+bool SettlesAt(HWND window, const RECT& expected) {
+  const auto at = [&] {
+    RECT r;
+    GetWindowRect(window, &r);
+    return !IsIconic(window) && EqualRect(&r, &expected);
+  };
+  if (!WaitFor(at, 15000, 20)) return false;
+  DWORD_PTR ignored;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
+  Sleep(500);
+  return at();
+}
+
+// "Toggle full screen" twice: the window covers the display, then comes back where and as
+// large as it was.
+void FullScreenRoundTrip(HWND viewer, const char* after) {
+  RECT windowed;
+  GetWindowRect(viewer, &windowed);
+  const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  PostClick(viewer, kToggleY);
+  if (!SettlesAt(viewer, screen))
+    Fail("full screen %s: the window is %s, not the display's %ldx%ld", after,
+         Describe(viewer).c_str(), screen.right, screen.bottom);
+  PostClick(viewer, kToggleY);
+  if (!SettlesAt(viewer, windowed))
+    Fail("back from full screen %s: the window is %s, not %ldx%ld at %ld,%ld", after,
+         Describe(viewer).c_str(), windowed.right - windowed.left,
+         windowed.bottom - windowed.top, windowed.left, windowed.top);
+  Say("full screen %s: %ldx%ld, then back to %ldx%ld at %ld,%ld", after, screen.right,
+      screen.bottom, windowed.right - windowed.left, windowed.bottom - windowed.top,
+      windowed.left, windowed.top);
+}
+
 std::vector<Read> ReadsOf(const std::wstring& reads) {
   std::vector<Read> mine;
   for (const Read& r : ReadReads(reads))
@@ -192,6 +238,7 @@ int Program(const std::wstring& exe, const std::wstring& reads, const std::wstri
     Fail("the message box stayed");
   if (!ReadsOf(reads).empty()) Fail("reads before any link");
   Say("Connect before Browse: \"Unable to create VXC Link.\", no reads");
+  FullScreenRoundTrip(viewer, "after the message box");
 
   // Browse: the dialog is the viewer's, which is disabled and takes no click.
   HWND selection = OpenSelection(pid, viewer);
@@ -222,6 +269,7 @@ int Program(const std::wstring& exe, const std::wstring& reads, const std::wstri
     Fail("the polls did not resume after Cancel");
   CheckPolls(ReadsOf(reads));
   Say("no reads while the dialog was open; Cancel kept the link");
+  FullScreenRoundTrip(viewer, "after a cancelled Browse");
 
   // Escape ends the program; the link is dropped with it.
   PostKey(viewer, VK_ESCAPE);

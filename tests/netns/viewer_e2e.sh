@@ -1,9 +1,10 @@
 # The viewer end to end, under Wine in pc against two simulated controllers in lan
 # (tests/netns/viewer_driver.cpp checks every step and the simulator's records):
 #  1. the real TavroViewer.exe: the start-up picture (not connected, help lines and
-#     panel), "Connect to VXC" before any Browse, Browse with the dialog owned by the
-#     viewer, the VXC-B controller picked and polled once a frame, no polls while a
-#     dialog is open, Cancel keeping the link, Escape with exit code 0;
+#     panel), "Connect to VXC" before any Browse, full screen covering the display and
+#     back after its message box, Browse with the dialog owned by the viewer, the VXC-B
+#     controller picked and polled once a frame, no polls while a dialog is open, Cancel
+#     keeping the link, full screen and back after it, Escape with exit code 0;
 #  2. the viewer's code in the driver, connected while the profile editor streams the
 #     example profile to the same controller: the model takes the joints of the
 #     streamed poses; the picture of a live pose with the details (F12); Escape, exit
@@ -19,7 +20,6 @@ sim_start \
 netns_regsvr "$NETNS_WIN_BIN/VXCLink.dll"
 cp editor/examples/example.tavro "$NETNS_RUN/example.tavro"
 
-win_path() { netns_pc winepath -w "$1" 2>/dev/null; }
 driver=$NETNS_WIN_BIN/viewer_driver.exe
 geometry=$NETNS_RUN/viewer.geometry  # WxH+X+Y, written by the driver for each picture
 
@@ -36,13 +36,13 @@ drive() {
 }
 
 pictures=("$NETNS_RUN/viewer-help.png")
-drive "$NETNS_RUN/program.log" program "$(win_path "$NETNS_WIN_BIN/TavroViewer.exe")" \
-  "$(win_path "$NETNS_RUN/reads.log")" "$(win_path "$geometry")"
+drive "$NETNS_RUN/program.log" program "$(netns_win_path "$NETNS_WIN_BIN/TavroViewer.exe")" \
+  "$(netns_win_path "$NETNS_RUN/reads.log")" "$(netns_win_path "$geometry")"
 
 pictures=("$NETNS_RUN/viewer-live.png")
-drive "$NETNS_RUN/live.log" live "$(win_path "$NETNS_WIN_BIN/TavroProfileEditor.exe")" \
-  "$(win_path "$NETNS_RUN/example.tavro")" "$(win_path "$NETNS_RUN/record.log")" \
-  "$(win_path "$geometry")"
+drive "$NETNS_RUN/live.log" live "$(netns_win_path "$NETNS_WIN_BIN/TavroProfileEditor.exe")" \
+  "$(netns_win_path "$NETNS_RUN/example.tavro")" "$(netns_win_path "$NETNS_RUN/record.log")" \
+  "$(netns_win_path "$geometry")"
 
 for picture in viewer-help viewer-live; do test -s "$NETNS_RUN/$picture.png"; done
 if [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ]; then
