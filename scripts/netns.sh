@@ -41,7 +41,10 @@
 #   netns_screenshot <geometry-file> <pid> <png>
 #                         wait (60 s at most) until the program <pid> writes its window's
 #                         rectangle (WxH+X+Y) into <geometry-file>, take the picture of
-#                         that rectangle, then create <geometry-file>.done as its go-ahead
+#                         that rectangle (60 s at most), then create <geometry-file>.done
+#                         as its go-ahead
+#   netns_win_path <path>  the Windows path of a file of the machine, for a program in pc
+#                         (winepath, 60 s at most)
 #
 # The bed: two namespaces, "pc" and "lan", joined by one veth pair and nothing else.
 #   pc : tvb-pc0  $NETNS_PC_IP/24, default route via lan, so 255.255.255.255 goes to lan
@@ -299,7 +302,7 @@ sim_start() {
 
 sim_control() {
   local reply
-  reply=$(netns_lan bash -c '
+  reply=$(netns_lan timeout -k 5 10 bash -c '
     exec 3<>"/dev/tcp/127.0.0.1/$1" || exit 1
     printf "%s\n" "$2" >&3
     IFS= read -r -t 5 line <&3 || exit 1
@@ -349,6 +352,10 @@ netns_judge() {
   esac
 }
 
+netns_win_path() {
+  netns_pc timeout -k 5 60 winepath -w "$1" 2>/dev/null </dev/null
+}
+
 netns_screenshot() {
   local geometry=$1 pid=$2 picture=$3
   for _ in $(seq 600); do
@@ -357,7 +364,8 @@ netns_screenshot() {
     sleep 0.1
   done
   if [ -s "$geometry" ]; then
-    netns_pc import -window root -crop "$(tr -d '\r\n' <"$geometry")" +repage "$picture"
+    netns_pc timeout -k 5 60 import -window root -crop "$(tr -d '\r\n' <"$geometry")" +repage \
+      "$picture" || _netns_log "no picture of $geometry"
     touch "$geometry.done"
   fi
 }

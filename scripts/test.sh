@@ -47,7 +47,7 @@ testbed_drop_lock TESTBED_LOOPBACK_FD
 echo "== the test bed's prefix preparation when its steps hang"
 testbed_phase bash "$root/tests/testbed/preparation_hang_test.sh" "$build" || status=1
 
-echo "== the test bed: a program that crashes in a fresh test prefix"
+echo "== the test bed: a program that crashes in a test prefix, fresh and prepared before"
 testbed_phase bash "$root/tests/testbed/crash_test.sh" "$build" || status=1
 
 if [ -x "$root/scripts/netns-test.sh" ]; then

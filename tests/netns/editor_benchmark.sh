@@ -8,7 +8,7 @@ sim_start --controller "model=B,ip=10.213.1.11,mac=02:00:5e:10:00:01,name=Bay 1,
   --record "$NETNS_RUN/record.log"
 netns_regsvr "$NETNS_WIN_BIN/VXCLink.dll"
 cp editor/examples/example.tavro "$NETNS_RUN/example.tavro"
-win_path() { netns_pc winepath -w "$1" 2>/dev/null; }
 netns_wine "$NETNS_WIN_BIN/editor_driver.exe" bench \
-  "$(win_path "$NETNS_WIN_BIN/TavroProfileEditor.exe")" "$(win_path "$NETNS_RUN/example.tavro")" \
-  "$(win_path "$NETNS_RUN/record.log")" 3 8 | tr -d '\r'
+  "$(netns_win_path "$NETNS_WIN_BIN/TavroProfileEditor.exe")" \
+  "$(netns_win_path "$NETNS_RUN/example.tavro")" "$(netns_win_path "$NETNS_RUN/record.log")" \
+  3 8 | tr -d '\r'

@@ -14,12 +14,12 @@ sim_start \
 netns_regsvr "$NETNS_WIN_BIN/VXCLink.dll"
 cp editor/examples/example.tavro "$NETNS_RUN/example.tavro"
 
-win_path() { netns_pc winepath -w "$1" 2>/dev/null; }
 geometry=$NETNS_RUN/editor.geometry  # WxH+X+Y, written by the driver
 picture=$NETNS_RUN/editor.png
 netns_wine "$NETNS_WIN_BIN/editor_driver.exe" e2e \
-  "$(win_path "$NETNS_WIN_BIN/TavroProfileEditor.exe")" "$(win_path "$NETNS_RUN/example.tavro")" \
-  "$(win_path "$NETNS_RUN/record.log")" "$(win_path "$geometry")" >"$NETNS_RUN/driver.log" 2>&1 &
+  "$(netns_win_path "$NETNS_WIN_BIN/TavroProfileEditor.exe")" \
+  "$(netns_win_path "$NETNS_RUN/example.tavro")" "$(netns_win_path "$NETNS_RUN/record.log")" \
+  "$(netns_win_path "$geometry")" >"$NETNS_RUN/driver.log" 2>&1 &
 driver_pid=$!
 
 netns_screenshot "$geometry" "$driver_pid" "$picture"

@@ -11,7 +11,7 @@ sim_start \
 
 geometry=$NETNS_RUN/select-controller.geometry  # WxH+X+Y, written by the test
 picture=$NETNS_RUN/select-controller.png
-TAVRO_SCREENSHOT=$(netns_pc winepath -w "$geometry" 2>/dev/null) \
+TAVRO_SCREENSHOT=$(netns_win_path "$geometry") \
   netns_wine "$NETNS_WIN_BIN/selection_dialog_test.exe" &
 test_pid=$!
 

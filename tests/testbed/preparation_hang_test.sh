@@ -116,8 +116,20 @@ check "the hung wineboot was named and run once more" \
 check "the hung wait for the server was named" \
   has "testbed: the Wine server's end after wineboot did not finish within $bound s"
 check "what still ran in the prefix was listed (notepad)" has 'notepad.exe'
-check "the prefix's server was ended before each retry" \
-  [ "$(grep -c "testbed: ending the Wine server of $prefix; .* once more" "$log")" -eq 2 ]
+# ended_and_retried <step>: the bed's next line after the hang of <step> (the processes
+# it lists come between) ends the prefix's server and runs <step> once more. On a busy
+# machine other steps may pass their bound as well and be retried the same way.
+ended_and_retried() {
+  awk -v hang="testbed: $1 did not finish within $bound s;" \
+    -v retry="testbed: ending the Wine server of $prefix; $1 once more" '
+    index($0, hang) == 1 { hung = 1; next }
+    hung && /^testbed: / { retried = $0 == retry; exit }
+    END { exit !retried }' "$log"
+}
+check "after the hung wineboot the prefix's server was ended and it ran once more" \
+  ended_and_retried "wineboot -i"
+check "  and so after the hung wait for the server" \
+  ended_and_retried "the Wine server's end after wineboot"
 check "wineboot ran twice" [ "$(cat "$work/calls" 2>/dev/null)" = 2 ]
 check "the prefix is ready" test -f "$prefix/.tavro-ready" -a -f "$prefix/.tavro-courier" \
   -a -f "$prefix/.tavro-no-debugger"
