@@ -113,6 +113,19 @@ start_run() {
   run_pid=$!
 }
 
+# await_end <seconds> <id>: the status of the run once it has ended (or "timeout") into
+# the caller's $status; whatever it left in its session has a moment to go (its jobs'
+# shells).
+await_end() {
+  if within "$1" ended; then
+    wait "$run_pid" || status=$?
+  else
+    status=timeout
+  fi
+  run_pid=
+  within 20 session_empty "$2" || true
+}
+
 # nothing_left <id>: the checks that the run of <id> left nothing behind.
 nothing_left() {
   local id=$1
@@ -150,14 +163,7 @@ stop_once() {
     Ctrl-C) kill -INT -- "-$run_pid" ;;
     SIGTERM) kill -TERM "$run_pid" ;;
   esac
-  if within 60 ended; then
-    wait "$run_pid" || status=$?
-  else
-    status=timeout
-  fi
-  run_pid=
-  # Whatever the run left in its session has a moment to go (its jobs' shells).
-  within 20 session_empty "$id" || true
+  await_end 60 "$id"
   wait "$watch_pid" || true
   watch_pid=
   sed 's/^/  | /' "$log"
@@ -194,13 +200,7 @@ FAKE
   chmod +x "$work/bin/wine"
   start_run "$log" PATH="$work/bin:$PATH"
   id=$run_pid
-  if within 300 ended; then
-    wait "$run_pid" || status=$?
-  else
-    status=timeout
-  fi
-  run_pid=
-  within 20 session_empty "$id" || true
+  await_end 300 "$id"
   sed 's/^/  | /' "$log"
   check "run.sh ended non-zero (status $status)" \
     bash -c '[ "$1" != timeout ] && [ "$1" != 0 ]' _ "$status"
