@@ -14,7 +14,9 @@
 #                         teardown ends (run.sh starts its programs with it, as jobs):
 #                         returns the exit code the program's Windows side ended with
 #                         (Wine's `start /b /wait`), passes on what the program prints,
-#                         and no shell reports its end by a signal ("Killed")
+#                         and no shell reports its end by a signal ("Killed"); the
+#                         program runs in a session of its own, so that a Ctrl-C in the
+#                         terminal leaves its end to the caller's teardown
 #   netns_step <seconds> <what> <command...>
 #                         a Wine command in pc with this run's prefix, bounded and run
 #                         once more after a failure or a hang (scripts/testbed.sh's steps:
@@ -111,13 +113,16 @@ netns_wine() {
 # that waits for the program writes to /dev/null, the program to the caller's descriptor
 # (3 inside); `ip netns exec` is called here, not through netns_pc, whose redirections
 # would hold for the waiting shell too. The command after the program keeps bash from
-# running it in place of that subshell.
+# running it in place of that subshell. The program runs in a session of its own: a
+# Ctrl-C in the terminal reaches the caller, whose teardown ends the programs before
+# their display, and not the programs themselves, where Wine's handling of the signal
+# raced the teardown (seen under load: "Fatal glibc error: malloc assertion failure").
 netns_wine_job() {
   local exe=$1; shift
   # start shows a message box for a program it cannot find, which nobody may see.
   [ -f "$exe" ] || { _netns_log "no program $exe"; return 1; }
   (
-    ip netns exec "$NETNS_PC" env WINEDEBUG="${WINEDEBUG:--all}" \
+    ip netns exec "$NETNS_PC" setsid -w env WINEDEBUG="${WINEDEBUG:--all}" \
       wine start /b /wait /unix "$exe" "$@" </dev/null 2>&3 3>&-
     exit $?
   ) 3>&2 2>/dev/null

@@ -5,11 +5,12 @@
 # it) and SIGTERM to run.sh alone. Each time run.sh must end within a bound with its
 # status (0, 130, 143), print no line of a process ended by a signal ("Killed") and, once
 # the programs have started, no line but its own (no program's complaint of a lost
-# display), report exit code 0 for both programs when they were closed, end the run's
-# Wine programs before its display, and leave nothing behind: no process of its session,
-# of its bed (its Xvfb above all, which runs in a session of its own) or of its Wine
-# prefix, no namespace, no folder, no mount. Last, a start whose registry write fails (a
-# fake wine first in PATH) must say so, end non-zero and leave nothing either.
+# display), report exit code 0 for both programs when they were closed, run the programs
+# outside its session (out of reach of the terminal's Ctrl-C) and end them before its
+# display, and leave nothing behind: no process of its session, of its bed (its Xvfb
+# above all, which runs in a session of its own) or of its Wine prefix, no namespace, no
+# folder, no mount. Last, a start whose registry write fails (a fake wine first in PATH)
+# must say so, end non-zero and leave nothing either.
 # Prints "N passed, N failed". Needs root and an existing build; run from scripts/test.sh,
 # which holds the build folder's lock and passes it on (TAVRO_BUILD_LOCKED).
 #   tests/testbed/run_stop_test.sh [build-dir]    (default: build)
@@ -97,6 +98,17 @@ watch_display() {
   printf '%s' "${left:+the display went while these Wine processes ran: $left}" >"$file"
 }
 session_empty() { [ -z "$(pgrep -s "$1" 2>/dev/null)" ]; }
+# No Wine process of the run is in run.sh's session: a Ctrl-C in the terminal reaches
+# run.sh alone, whose teardown ends the programs (their own handling of it raced the
+# teardown). Finds at least the two programs.
+outside_session() {
+  local pid found=0
+  for pid in $(prefix_pids "$1"); do
+    [ "$(ps -o sid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$1" ] || return 1
+    case $(cat "/proc/$pid/comm" 2>/dev/null) in TavroProfileEdi|TavroViewer.exe) found=$((found + 1)) ;; esac
+  done
+  [ "$found" -ge 2 ]
+}
 bed_empty() { [ -z "$(bed_pids "$1")" ]; }
 prefix_empty() { [ -z "$(prefix_pids "$1")" ]; }
 no_namespace() { ! ip netns list | grep -qE "^tvb-(pc|lan)-$1( |\$)"; }
@@ -151,6 +163,7 @@ stop_once() {
     end_run
     return
   fi
+  check "the run's Wine programs are in sessions of their own" outside_session "$id"
   # For the signals, the editor stands still first (SIGSTOP), as a program that is slow to
   # leave on a busy machine: the teardown then has to end it with SIGKILL.
   if [ "$expected" != 0 ]; then
