@@ -8,8 +8,9 @@
 run=$NETNS_RUN own=$DISPLAY
 inode() { stat -c %i "/tmp/.X11-unix/X${1#:}" 2>/dev/null; }
 
-other_pid=
-trap '[ -z "$other_pid" ] || kill "$other_pid" 2>/dev/null; netns_down' EXIT
+# The other server and, when this script is stopped while it stands, the second bed go too.
+other_pid= second_id=$NETNS_ID-second
+trap '[ -z "$other_pid" ] || kill "$other_pid" 2>/dev/null; netns_down; netns_down_id "$second_id"' EXIT
 testbed_start_xvfb other_pid "$run/other-xvfb.log"
 other=$DISPLAY
 export DISPLAY=$own
@@ -17,7 +18,7 @@ before=$(ls /tmp/.X11-unix/)
 other_inode=$(inode "$other") own_inode=$(inode "$own")
 
 (
-  export NETNS_ID=$NETNS_ID-second
+  export NETNS_ID=$second_id
   unset NETNS_DISPLAY
   trap netns_down EXIT
   netns_up

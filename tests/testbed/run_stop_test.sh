@@ -110,7 +110,7 @@ outside_session() {
   [ "$found" -ge 2 ]
 }
 bed_empty() { [ -z "$(bed_pids "$1")" ]; }
-prefix_empty() { [ -z "$(prefix_pids "$1")" ]; }
+prefix_empty() { [ -z "$(grep -lzxF "WINEPREFIX=$(bed "$1")/prefix" /proc/[0-9]*/environ 2>/dev/null)" ]; }
 no_namespace() { ! ip netns list | grep -qE "^tvb-(pc|lan)-$1( |\$)"; }
 no_mount() { ! grep -qF "$(bed "$1")/" /proc/mounts; }
 
