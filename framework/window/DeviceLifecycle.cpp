@@ -258,6 +258,10 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
   }
 
   if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
+  // Hiding the active window for full screen handed the activation to another window,
+  // and Direct3D gave it back while the window was hidden; the window now shown takes
+  // the focus afresh (RefocusFullScreenWindow), once the messages of the change have gone.
+  if (!windowed) PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
   g_setThreadExecutionState(IsWindowedMode() ? ES_CONTINUOUS : ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
   return S_OK;
 }
@@ -341,6 +345,12 @@ void UpdateBackBufferDesc() {
 HMONITOR AdapterMonitor(const DeviceSettings& settings) {
   IDirect3D9* direct3D = GetDirect3D();
   return direct3D ? direct3D->GetAdapterMonitor(settings.adapterOrdinal) : nullptr;
+}
+
+void RefocusFullScreenWindow(HWND window) {
+  if (IsWindowedMode() || GetForegroundWindow() != window || GetFocus() != window) return;
+  SetFocus(nullptr);
+  SetFocus(window);
 }
 
 void Shutdown() {

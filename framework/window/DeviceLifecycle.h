@@ -39,6 +39,18 @@ void UpdateBackBufferDesc();
 // The monitor of the settings' adapter; null without a Direct3D object.
 HMONITOR AdapterMonitor(const DeviceSettings& settings);
 
+// Posted by ApplyDeviceSettings to the window it has shown in full screen; the window
+// procedure calls RefocusFullScreenWindow.
+constexpr UINT WM_REFOCUS_FULL_SCREEN = WM_APP + 1;
+
+// The full-screen window that is the foreground window and holds the focus takes the
+// focus once more: the switch hid it while it was active, the activation went to
+// another window and came back while it was hidden, and a window system that gives its
+// own keyboard focus only to a shown window (Wine's X11 driver, which then leaves it with
+// that other window, so that the keys go there) gives it now. On Windows the focus stays
+// where it is. Nothing in windowed mode or while another window is in front.
+void RefocusFullScreenWindow(HWND window);
+
 // The end after a fatal failure: closes the window (which ends the message loop),
 // releases the device, its settings and the Direct3D object.
 void Shutdown();

@@ -7,6 +7,7 @@
 #include "DXCamera.h"
 #include "DXDialog.h"
 #include "DXState.h"
+#include "DeviceLifecycle.h"
 #include "FullScreen.h"
 #include "GlobalTimer.h"
 #include "PlatformSeams.h"
@@ -196,6 +197,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       g_DXState->m_hWnd = nullptr;
       return 0;
     case WM_DESTROY: PostQuitMessage(0); break;
+    case WM_REFOCUS_FULL_SCREEN: RefocusFullScreenWindow(hWnd); return 0;
   }
   return DefWindowProcW(hWnd, message, wParam, lParam);
 }
