@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ googletest
           g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine wine64 xvfb xauth x11-utils imagemagick iproute2 procps psmisc fonts-liberation
+          wine wine64 xvfb xauth x11-utils xdotool openbox imagemagick iproute2 procps psmisc fonts-liberation
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -7,15 +7,16 @@
 # A test script is sourced by bash inside its bed after netns_up: it has every
 # function of netns.sh (netns_wine, sim_start, sim_control, ...) and the NETNS_*
 # variables, runs with `set -e -o pipefail`, and fails by exiting non-zero. Each
-# script has NETNS_TEST_TIMEOUT seconds (default 300); its bed is removed afterwards
-# whatever happened. Needs root and an existing build ($TAVRO_BUILD, default build/).
+# script has NETNS_TEST_TIMEOUT seconds (default 600: a guard against a hang; a busy
+# machine took 250 s for the viewer's); its bed is removed afterwards whatever happened.
+# Needs root and an existing build ($TAVRO_BUILD, default build/).
 # NETNS_TEST_DIR names another folder of scripts (default tests/netns).
 # Ctrl-C or SIGTERM stops the run at once: the running script's bed is removed (with
 # everything that runs in its namespaces) and the rest is not started.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
-timeout_s=${NETNS_TEST_TIMEOUT:-300}
+timeout_s=${NETNS_TEST_TIMEOUT:-600}
 
 [ "$(id -u)" = 0 ] || { echo "netns-test: needs root (network namespaces)" >&2; exit 1; }
 

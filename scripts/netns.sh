@@ -26,6 +26,18 @@
 #   netns_regsvr <dll>    register an in-process COM server (e.g. $NETNS_WIN_BIN/VXCLink.dll)
 #                         in this run's prefix (each run starts from the bare template), as
 #                         a step of netns_step
+#   netns_editor_profile <file.tavro>
+#                         store the file as the profile editor's last profile, which it
+#                         opens at its start ("ProfileFile"), as a step of netns_step
+#   netns_x_input <request-file> <pid>
+#                         X test input from outside, on the bed's display, for a driver
+#                         program <pid> in pc (input that goes where the X focus is):
+#                         until <pid> ends (280 s at most) each request that the driver
+#                         puts into <request-file> (renamed into place), "key <keys>",
+#                         "move <x> <y>" or "click <x> <y>" (the left button; x and y on
+#                         the display), is done with xdotool (10 s at most), and its status
+#                         is put into <request-file>.done; any other request is refused
+#                         with status 2
 #   sim_start [options...]
 #                         start tavro-simulator in lan with discovery and its control
 #                         socket (--discovery --control-port $NETNS_SIM_CONTROL_PORT) plus
@@ -73,7 +85,8 @@
 #                                given (an X server reachable through /tmp/.X11-unix)
 #   WINEPREFIX                   a private copy (overlay) of the bed's template prefix,
 #                                whose programs run in a Wine desktop of the private
-#                                display's size (none on $NETNS_DISPLAY)
+#                                display's size; on $NETNS_DISPLAY, as top-level windows
+#                                that its window manager manages
 # Inputs (optional): TAVRO_BUILD (default <root>/build), NETNS_SIMULATOR (default
 # $TAVRO_BUILD/host/bin/tavro-simulator), NETNS_WINE_TEMPLATE (default
 # $TAVRO_BUILD/win/wineprefix-netns; prepared once, ~1 min, then reused), NETNS_DISPLAY.
@@ -142,6 +155,36 @@ netns_regsvr() {
     'path=$(winepath -w "$1") && [ -n "$path" ] && exec wine regsvr32 /s "$path"' _ "$1"
 }
 
+netns_editor_profile() {
+  netns_step 90 "setting the editor's last profile" sh -c 'path=$(winepath -w "$1") &&
+    [ -n "$path" ] && exec wine reg add "HKCU\Software\Corvane, Inc\TavroProfileEditor\Wyn" \
+      /v ProfileFile /t REG_SZ /d "$path" /f' _ "$1"
+}
+
+netns_x_input() {
+  local requests=$1 pid=$2 request status deadline=$((SECONDS + 280))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    if [ -f "$requests" ]; then
+      request=$(tr -d '\r\n' <"$requests")
+      rm -f "$requests"
+      status=0
+      if [[ $request =~ ^key\ ([A-Za-z0-9_+]+)$ ]]; then
+        netns_pc timeout -k 5 10 xdotool key "${BASH_REMATCH[1]}" </dev/null || status=$?
+      elif [[ $request =~ ^(move|click)\ ([0-9]+)\ ([0-9]+)$ ]]; then
+        local click=()
+        [ "${BASH_REMATCH[1]}" = move ] || click=(click 1)
+        netns_pc timeout -k 5 10 xdotool mousemove "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" \
+          "${click[@]}" </dev/null || status=$?
+      else
+        _netns_log "refused X input request: $request"
+        status=2
+      fi
+      echo "$status" >"$requests.done.new" && mv -f "$requests.done.new" "$requests.done"
+    fi
+    sleep 0.05
+  done
+}
+
 # Only lo and our own interfaces may exist in a namespace of the bed.
 _netns_check_isolated() {
   local ns=$1 name
@@ -161,7 +204,8 @@ _netns_check_isolated() {
 # is unmapped the focus falls back to the root: the viewer's switch to full screen hides
 # its window, Direct3D shows it again, and the late FocusOut makes Wine take the
 # activation from it, at which Direct3D minimises the full-screen window. Inside a Wine
-# desktop the X focus stays with the desktop and activation follows Windows' rules.
+# desktop Wine ignores such a loss of the X focus and activation follows Windows' rules
+# (the X focus itself still follows SetFocus: see RefocusFullScreenWindow).
 _netns_prepare_template() {
   local template=$1 status=0
   mkdir -p "$(dirname "$template")"
@@ -224,14 +268,20 @@ netns_up() {
   export NETNS_OVERLAY=$NETNS_RUN/prefix
   export WINEPREFIX=$NETNS_RUN/prefix WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  # On the caller's display its window manager places and focuses the windows: they are
+  # top-level windows it manages, not unmanaged ones inside a Wine desktop (the template's
+  # settings for the private display, see _netns_prepare_template). The services that a
+  # server starts may start Wine's desktop process at once, which keeps the settings it
+  # found while it lasts and has later programs join its desktop: the settings go before
+  # the server that the programs meet is started (the delete's own server ends first).
+  if [ -n "${NETNS_DISPLAY:-}" ]; then
+    netns_step 90 "wine reg delete (no Wine desktop, managed windows on $DISPLAY)" sh -c '
+      wine reg delete "HKCU\Software\Wine\Explorer" /v Desktop /f &&
+        exec wine reg delete "HKCU\Software\Wine\X11 Driver" /v Managed /f' || return 1
+    _testbed_end_prefix "$WINEPREFIX" ip netns exec "$NETNS_PC"
+  fi
   # The server and its services detached, so no helper inherits a caller's pipes.
   testbed_start_server "$WINEPREFIX" ip netns exec "$NETNS_PC" || return 1
-  # On the caller's display its own desktop decides the focus: the windows go there, not
-  # into a Wine desktop (see _netns_prepare_template).
-  if [ -n "${NETNS_DISPLAY:-}" ]; then
-    netns_step 90 "wine reg delete (no Wine desktop on $DISPLAY)" \
-      wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f
-  fi
 }
 
 netns_down() {
@@ -262,13 +312,19 @@ netns_down() {
     for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
   done
   NETNS_XVFB_PID=
+  # A process that was killed holds the overlay's files until it is gone, which takes
+  # seconds on a busy machine; an overlay detached lazily meanwhile still writes into
+  # the run's folder while it is removed ("Directory not empty"). 30 s at most.
   if [ -n "${NETNS_OVERLAY:-}" ]; then
-    for i in $(seq 20); do
+    for i in $(seq 300); do
       mountpoint -q "$NETNS_OVERLAY" 2>/dev/null || break
       umount "$NETNS_OVERLAY" 2>/dev/null && break
       sleep 0.1
     done
-    if mountpoint -q "$NETNS_OVERLAY" 2>/dev/null; then umount -l "$NETNS_OVERLAY"; fi
+    if mountpoint -q "$NETNS_OVERLAY" 2>/dev/null; then
+      _netns_log "$NETNS_OVERLAY still in use after 30 s; detaching it"
+      umount -l "$NETNS_OVERLAY"
+    fi
     NETNS_OVERLAY=
   fi
   ip netns del "$NETNS_PC" 2>/dev/null || true

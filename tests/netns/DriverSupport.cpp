@@ -57,8 +57,8 @@ void TakePicture(HWND window, const std::wstring& geometry) {
   std::fprintf(f, "%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
   std::fclose(f);
   const std::wstring done = geometry + L".done";
-  if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000,
-               20))
+  if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; },
+               kReactionMs, 20))
     Fail("no picture was taken");
   DeleteFileW(geometry.c_str());
   DeleteFileW(done.c_str());

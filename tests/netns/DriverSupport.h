@@ -13,6 +13,11 @@
 
 #include "ProgramWindows.h"
 
+// How long a driver waits for a program's reaction (a window, a dialog, a poll, a
+// picture): a guard against a hang, not a timing. On a machine kept busy the viewer's
+// first selection dialog took 8 s to appear.
+constexpr int kReactionMs = 60000;
+
 // Prints "FAIL: ..." and ends the driver with exit code 1, after the hook (which ends
 // the program under test) when one is set.
 [[noreturn]] void Fail(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));

@@ -142,7 +142,7 @@ size_t PointCount(const std::wstring& record, const std::string& address) {
 // ---- the editor's life ----
 
 double StartEditor(const std::wstring& exe) {
-  g_editor = StartProgram(exe, IsMainWindow);
+  g_editor = StartProgram(exe, IsMainWindow, kReactionMs);
   if (!g_editor.process) Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), g_editor.error);
   if (!g_editor.window) Fail("the editor's window did not appear");
   return g_editor.shownMs;
@@ -154,10 +154,10 @@ DWORD EscapeAndWait(HWND main, const std::function<void()>& atClose = nullptr) {
   HWND box = GetDlgItem(main, kStepTime + 1);
   PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
   PostMessageW(box, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-  if (!WaitFor([&] { return !IsWindowVisible(main); }, 15000, 2))
+  if (!WaitFor([&] { return !IsWindowVisible(main); }, kReactionMs, 2))
     Fail("Escape did not close the editor");
   if (atClose) atClose();
-  if (WaitForSingleObject(g_editor.process.get(), 15000) != WAIT_OBJECT_0)
+  if (WaitForSingleObject(g_editor.process.get(), kReactionMs) != WAIT_OBJECT_0)
     Fail("the editor did not end");
   DWORD code = 0;
   GetExitCodeProcess(g_editor.process.get(), &code);
@@ -172,7 +172,7 @@ void Connect(HWND main) {
           [&] {
             return TextOf(GetDlgItem(main, kConnect)) == L"Disconnect" || MessageBoxWindow(&box);
           },
-          15000, 2))
+          kReactionMs, 2))
     Fail("connecting took too long");
   if (!box.empty()) Fail("connecting showed \"%s\"", Narrow(box).c_str());
 }
@@ -184,14 +184,14 @@ std::wstring ExportPath(const std::wstring& profile) { return profile + L".txt";
 void LoadThroughTheOpenDialog(HWND main, const std::wstring& path) {
   Click(main, kLoad);
   HWND open = nullptr;
-  if (!WaitFor([&] { return (open = OpenFileWindow()) != nullptr; }, 10000, 2))
+  if (!WaitFor([&] { return (open = OpenFileWindow()) != nullptr; }, kReactionMs, 2))
     Fail("no Open dialog");
   HWND name = GetDlgItem(open, cmb13);
   if (!name) name = GetDlgItem(open, edt1);
   if (!name) Fail("the Open dialog has no file name box");
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
   Click(open, IDOK);
-  if (!WaitFor([] { return OpenFileWindow() == nullptr; }, 10000, 2))
+  if (!WaitFor([] { return OpenFileWindow() == nullptr; }, kReactionMs, 2))
     Fail("the Open dialog stayed");
 }
 
@@ -248,7 +248,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   CreateDirectoryW(folder.c_str(), nullptr);
   if (!CopyFileW(profile.c_str(), loaded.c_str(), FALSE)) Fail("cannot copy the profile");
   LoadThroughTheOpenDialog(main, loaded);
-  if (!WaitFor([&] { return TextOf(main) == std::wstring(kTitle) + L" - " + loaded; }, 10000, 2))
+  if (!WaitFor([&] { return TextOf(main) == std::wstring(kTitle) + L" - " + loaded; }, kReactionMs, 2))
     Fail("title after the load \"%s\"", Narrow(TextOf(main)).c_str());
   if (SettingString(L"ProfileFile") != loaded) Fail("\"ProfileFile\" after the load");
   checkRows("after the load");
@@ -261,10 +261,10 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   auto browse = [&](Choice choice) {
     Click(main, kBrowse);
     HWND selection = nullptr;
-    if (!WaitFor([&] { return (selection = SelectionWindow()) != nullptr; }, 10000, 2))
+    if (!WaitFor([&] { return (selection = SelectionWindow()) != nullptr; }, kReactionMs, 2))
       Fail("no selection dialog");
     RemoteList rows(GetDlgItem(selection, 1000), g_editor.pid);
-    if (!WaitFor([&] { return rows.Count() >= 2; }, 10000, 2))
+    if (!WaitFor([&] { return rows.Count() >= 2; }, kReactionMs, 2))
       Fail("%d controllers listed", rows.Count());
     if (choice == kPick) {
       int row = -1;
@@ -274,7 +274,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
       rows.Select(row);
     }
     Click(selection, choice == kCancel ? IDCANCEL : IDOK);
-    if (!WaitFor([] { return SelectionWindow() == nullptr; }, 10000, 2))
+    if (!WaitFor([] { return SelectionWindow() == nullptr; }, kReactionMs, 2))
       Fail("the selection dialog stayed");
   };
   browse(kCancel);
@@ -309,7 +309,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   Click(main, kMotionProfile);
   const std::wstring exported = ExportPath(loaded);  // beside the profile that runs
   std::vector<std::vector<double>> samples;
-  if (!WaitFor([&] { return !(samples = ReadSamples(exported)).empty(); }, 10000, 2))
+  if (!WaitFor([&] { return !(samples = ReadSamples(exported)).empty(); }, kReactionMs, 2))
     Fail("no sample export");
   if (!WaitFor([&] { return PointCount(record, ip) >= samples.size() + 20; }, 60000, 2))
     Fail("%zu points streamed", PointCount(record, ip));
@@ -320,12 +320,12 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   Click(main, kGameController);
   std::wstring text;
   HWND box = nullptr;
-  if (!WaitFor([&] { return (box = MessageBoxWindow(&text)) != nullptr; }, 10000, 2))
+  if (!WaitFor([&] { return (box = MessageBoxWindow(&text)) != nullptr; }, kReactionMs, 2))
     Fail("no message box");
   if (text != L"Input device not found.") Fail("message \"%s\"", Narrow(text).c_str());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   if (!WaitFor([&] { return Enabled(main, kMotionProfile) && Enabled(main, kGameController); },
-               10000, 2))
+               kReactionMs, 2))
     Fail("buttons after the game-controller message");
   const size_t paused = PointCount(record, ip);
   Sleep(300);
@@ -338,7 +338,7 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
 
   // Streaming again continues after the last sample; Escape then ends the editor.
   Click(main, kMotionProfile);
-  if (!WaitFor([&] { return PointCount(record, ip) >= paused + 10; }, 10000, 2))
+  if (!WaitFor([&] { return PointCount(record, ip) >= paused + 10; }, kReactionMs, 2))
     Fail("streaming did not resume");
   size_t atClose = 0;
   const DWORD code = EscapeAndWait(main, [&] {

@@ -14,6 +14,14 @@
 //       profile to the same controller: the model takes the joints that the
 //       simulator's kinematics gives for the streamed poses; the picture with the
 //       details; Escape, exit code 0 and the link disconnected
+//   viewer_driver beside <x-input-requests> <profile.tavro>
+//       the real programs beside each other, as run.sh starts them (the script starts
+//       both; the editor opens its last profile), worked with X test input from
+//       outside (netns_x_input), which goes where the window system's focus is: a click
+//       into the editor, then on the viewer's title bar, Alt+Enter to full screen, F1
+//       changing the help lines there, Alt+Enter back; the same after the message box of
+//       "Connect to VXC" (closed with Enter) and after a Browse cancelled with Escape;
+//       Escape ending the viewer with exit code 0, then the editor
 // Paths are Windows paths. The last line, "<mode>: ok", is the verdict, printed once
 // every step has passed (then exit code 0); the script judges the run by it, since
 // under load the Wine server may kill this process while it leaves. Every wait is
@@ -22,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -59,7 +68,7 @@ void EndProgram() {
 
 // Waits for the program's end; its exit code. Fails naming what did not end.
 DWORD AwaitEnd(const char* what) {
-  if (WaitForSingleObject(g_program.process.get(), 15000) != WAIT_OBJECT_0)
+  if (WaitForSingleObject(g_program.process.get(), kReactionMs) != WAIT_OBJECT_0)
     Fail("the %s did not end", what);
   DWORD code = 0;
   GetExitCodeProcess(g_program.process.get(), &code);
@@ -124,7 +133,7 @@ void PostKey(HWND window, UINT key) {
 // Cancel.
 void Select(DWORD pid, HWND selection, bool pick) {
   RemoteList rows(GetDlgItem(selection, 1000), pid);
-  if (!WaitFor([&] { return rows.Count() >= 2; }, 10000, 5))
+  if (!WaitFor([&] { return rows.Count() >= 2; }, kReactionMs, 5))
     Fail("%d controllers listed", rows.Count());
   if (pick) {
     int row = -1;
@@ -134,15 +143,29 @@ void Select(DWORD pid, HWND selection, bool pick) {
     rows.Select(row);
   }
   PostMessageW(GetDlgItem(selection, pick ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
-  if (!WaitFor([&] { return SelectionWindow(pid) == nullptr; }, 10000, 5))
+  if (!WaitFor([&] { return SelectionWindow(pid) == nullptr; }, kReactionMs, 5))
     Fail("the selection dialog stayed");
+}
+
+// What a wait that ran out saw of the viewer: a disabled viewer has a modal window being
+// made (the click arrived), an enabled one that answers at once took no click.
+std::string ViewerState(HWND viewer) {
+  DWORD_PTR ignored;
+  const double asked = NowMs();
+  const bool answered = SendMessageTimeoutW(viewer, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
+  char text[96];
+  std::snprintf(text, sizeof text, "the viewer is %s and %s",
+                IsWindowEnabled(viewer) ? "enabled" : "disabled",
+                answered ? (NowMs() - asked < 1000 ? "answers at once" : "answers slowly")
+                         : "does not answer within 10 s");
+  return text;
 }
 
 HWND OpenSelection(DWORD pid, HWND viewer) {
   PostClick(viewer, kBrowseY);
   HWND selection = nullptr;
-  if (!WaitFor([&] { return (selection = SelectionWindow(pid)) != nullptr; }, 10000, 5))
-    Fail("no selection dialog");
+  if (!WaitFor([&] { return (selection = SelectionWindow(pid)) != nullptr; }, kReactionMs, 5))
+    Fail("no selection dialog (%s)", ViewerState(viewer).c_str());
   return selection;
 }
 
@@ -164,7 +187,7 @@ bool SettlesAt(HWND window, const RECT& expected) {
     GetWindowRect(window, &r);
     return !IsIconic(window) && EqualRect(&r, &expected);
   };
-  if (!WaitFor(at, 15000, 20)) return false;
+  if (!WaitFor(at, kReactionMs, 20)) return false;
   DWORD_PTR ignored;
   SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored);
   Sleep(500);
@@ -213,7 +236,7 @@ void CheckPolls(const std::vector<Read>& reads) {
 
 int Program(const std::wstring& exe, const std::wstring& reads, const std::wstring& geometry) {
   g_onFail = EndProgram;
-  g_program = StartProgram(exe, IsViewerWindow, 30000, 5);
+  g_program = StartProgram(exe, IsViewerWindow, kReactionMs, 5);
   if (!g_program.process) Fail("cannot start %s (error %lu)", Narrow(exe).c_str(), g_program.error);
   const DWORD pid = g_program.pid;
   HWND viewer = g_program.window;
@@ -230,11 +253,11 @@ int Program(const std::wstring& exe, const std::wstring& reads, const std::wstri
   PostClick(viewer, kConnectY);
   std::wstring text;
   HWND box = nullptr;
-  if (!WaitFor([&] { return (box = ViewerMessageBox(pid, &text)) != nullptr; }, 10000, 5))
+  if (!WaitFor([&] { return (box = ViewerMessageBox(pid, &text)) != nullptr; }, kReactionMs, 5))
     Fail("no message box after Connect");
   if (text != L"Unable to create VXC Link.") Fail("Connect said \"%s\"", Narrow(text).c_str());
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  if (!WaitFor([&] { return ViewerMessageBox(pid, &text) == nullptr; }, 10000, 5))
+  if (!WaitFor([&] { return ViewerMessageBox(pid, &text) == nullptr; }, kReactionMs, 5))
     Fail("the message box stayed");
   if (!ReadsOf(reads).empty()) Fail("reads before any link");
   Say("Connect before Browse: \"Unable to create VXC Link.\", no reads");
@@ -252,7 +275,7 @@ int Program(const std::wstring& exe, const std::wstring& reads, const std::wstri
   if (ViewerMessageBox(pid, &text)) Fail("connecting said \"%s\"", Narrow(text).c_str());
 
   // Connected at once: every frame polls the controller.
-  if (!WaitFor([&] { return ReadsOf(reads).size() >= 300; }, 20000, 20))
+  if (!WaitFor([&] { return ReadsOf(reads).size() >= 300; }, kReactionMs, 20))
     Fail("%zu reads arrived", ReadsOf(reads).size());
   CheckPolls(ReadsOf(reads));
   Say("picked the VXC-B controller: %zu reads, each frame 34/12, 47/18 and 3/3 of file 1024",
@@ -265,7 +288,7 @@ int Program(const std::wstring& exe, const std::wstring& reads, const std::wstri
   Sleep(600);
   if (ReadsOf(reads).size() != open) Fail("reads while the selection dialog is open");
   Select(pid, selection, false);
-  if (!WaitFor([&] { return ReadsOf(reads).size() >= open + 30; }, 10000, 20))
+  if (!WaitFor([&] { return ReadsOf(reads).size() >= open + 30; }, kReactionMs, 20))
     Fail("the polls did not resume after Cancel");
   CheckPolls(ReadsOf(reads));
   Say("no reads while the dialog was open; Cancel kept the link");
@@ -281,6 +304,285 @@ int Program(const std::wstring& exe, const std::wstring& reads, const std::wstri
   CheckPolls(ReadsOf(reads));
   Say("Escape: exit code 0, no reads after");
   Say("program: ok");
+  return 0;
+}
+
+// ---- both programs, worked from outside ----
+
+std::wstring g_xInput;  // the request file that netns_x_input serves
+
+// One request of X test input ("key alt+Return", "click <x> <y>", "move <x> <y>"), done
+// from outside on the display; waits for its answer.
+void XInput(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+void XInput(const char* format, ...) {
+  char request[64];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(request, sizeof request, format, args);
+  va_end(args);
+  const std::wstring fresh = g_xInput + L".new", done = g_xInput + L".done";
+  DeleteFileW(done.c_str());
+  FILE* f = _wfopen(fresh.c_str(), L"w");
+  if (!f) Fail("cannot write the X input request");
+  std::fprintf(f, "%s\n", request);
+  std::fclose(f);
+  if (!MoveFileExW(fresh.c_str(), g_xInput.c_str(), MOVEFILE_REPLACE_EXISTING))
+    Fail("cannot hand over the X input request");
+  if (!WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, kReactionMs,
+               10))
+    Fail("no answer to the X input \"%s\"", request);
+  const std::vector<std::string> answer = ReadLines(done);
+  DeleteFileW(done.c_str());
+  if (answer.empty() || answer[0] != "0")
+    Fail("the X input \"%s\" failed (%s)", request, answer.empty() ? "?" : answer[0].c_str());
+}
+
+void XClick(POINT p) { XInput("click %ld %ld", p.x, p.y); }
+void PointAt(POINT p) { XInput("move %ld %ld", p.x, p.y); }
+
+HWND TopWindow(const std::function<bool(HWND)>& match) {
+  struct Search {
+    const std::function<bool(HWND)>* match;
+    HWND found;
+  } search = {&match, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM l) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(l);
+        if (!IsWindowVisible(w) || !(*s->match)(w)) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A point of the screen where `window` itself (or a child of it) takes the mouse, the
+// first of `candidates` that is; the hit-test code, when given, must be that one.
+POINT VisiblePoint(HWND window, const std::vector<POINT>& candidates, const char* what,
+                   LRESULT hit = -1) {
+  for (const POINT& p : candidates) {
+    if (GetAncestor(WindowFromPoint(p), GA_ROOT) != window) continue;
+    DWORD_PTR code = 0;
+    if (hit != -1 && (!SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y),
+                                           SMTO_BLOCK, 5000, &code) ||
+                      LRESULT(code) != hit))
+      continue;
+    return p;
+  }
+  Fail("no point of %s is uncovered", what);
+}
+
+POINT EditorPoint(HWND editor) {
+  RECT r;
+  GetWindowRect(editor, &r);
+  std::vector<POINT> candidates;
+  for (LONG y = r.top + 300; y > r.top + 40; y -= 20) candidates.push_back({r.left + 150, y});
+  return VisiblePoint(editor, candidates, "the editor");
+}
+
+POINT TitleBarPoint(HWND viewer) {
+  RECT r;
+  GetWindowRect(viewer, &r);
+  const LONG y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  std::vector<POINT> candidates;
+  for (LONG x = r.right - 120; x > r.left + 20; x -= 10) candidates.push_back({x, y});
+  return VisiblePoint(viewer, candidates, "the viewer's title bar", HTCAPTION);
+}
+
+// A point of the 3D view, off the panel (the right 170 pixels) and uncovered.
+POINT ViewPoint(HWND viewer) {
+  RECT client;
+  GetClientRect(viewer, &client);
+  std::vector<POINT> candidates;
+  for (LONG y = client.bottom - 40; y > 40; y -= 40)
+    for (LONG x = 40; x < client.right - 200; x += 60) {
+      POINT p = {x, y};
+      ClientToScreen(viewer, &p);
+      candidates.push_back(p);
+    }
+  return VisiblePoint(viewer, candidates, "the viewer's 3D view", HTCLIENT);
+}
+
+POINT PanelButton(HWND viewer, int y) {
+  POINT p = ButtonPoint(viewer, y);
+  ClientToScreen(viewer, &p);
+  return p;
+}
+
+void AwaitForeground(HWND window, const char* what) {
+  if (!WaitFor([&] { return GetForegroundWindow() == window; }, kReactionMs, 10))
+    Fail("%s is not the active window after the click", what);
+}
+
+// The screen's pixels (BGRA), the Direct3D view among them.
+std::vector<DWORD> ScreenPixels() {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  std::vector<DWORD> pixels(size_t(w) * h);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib) Fail("cannot capture the screen");
+  HGDIOBJ old = SelectObject(memory, dib);
+  BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  std::copy_n(static_cast<const DWORD*>(bits), pixels.size(), pixels.begin());
+  SelectObject(memory, old);
+  DeleteObject(dib);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+size_t PixelsDiffering(const std::vector<DWORD>& a, const std::vector<DWORD>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+size_t PixelsBlack(const std::vector<DWORD>& pixels) {
+  return size_t(std::count_if(pixels.begin(), pixels.end(),
+                              [](DWORD p) { return (p & 0xFFFFFF) == 0; }));
+}
+
+// The screen once the scene is drawn (most of the screen is not black: after a change
+// of device it is until the first frame) and two pictures 300 ms apart are the same.
+std::vector<DWORD> SteadyPixels(const char* when) {
+  std::vector<DWORD> last = ScreenPixels(), now;
+  const bool steady = WaitFor(
+      [&] {
+        Sleep(300);
+        now = ScreenPixels();
+        const bool same = PixelsDiffering(last, now) == 0 && PixelsBlack(now) < now.size() / 2;
+        last = now;
+        return same;
+      },
+      kReactionMs, 1);
+  if (!steady) Fail("the picture %s does not settle", when);
+  return now;
+}
+
+// F1 hides the help lines and F1 shows them again: the picture changes and comes back.
+// Not connected, nothing else on the screen moves.
+size_t ToggleHelpByKeys(const char* when) {
+  const std::vector<DWORD> shown = SteadyPixels(when);
+  size_t changed = 0;
+  XInput("key F1");
+  if (!WaitFor([&] { return (changed = PixelsDiffering(shown, ScreenPixels())) >= 500; }, kReactionMs,
+               100))
+    Fail("F1 %s: the picture did not change (%zu pixels)", when, changed);
+  XInput("key F1");
+  size_t left = 0;
+  if (!WaitFor([&] { return (left = PixelsDiffering(shown, ScreenPixels())) == 0; }, kReactionMs, 100))
+    Fail("F1 again %s: %zu pixels still differ from the picture with the help lines (F1 changed "
+         "%zu)",
+         when, left, changed);
+  return changed;
+}
+
+// Alt+Enter to full screen, F1 there, Alt+Enter back, all by keys pressed on the display.
+void RoundTripByKeys(HWND viewer, const char* after) {
+  RECT windowed;
+  GetWindowRect(viewer, &windowed);
+  const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  XInput("key alt+Return");
+  if (!SettlesAt(viewer, screen))
+    Fail("Alt+Enter %s: the window is %s, not the display's %ldx%ld", after,
+         Describe(viewer).c_str(), screen.right, screen.bottom);
+  const size_t help = ToggleHelpByKeys(after);
+  XInput("key alt+Return");
+  if (!SettlesAt(viewer, windowed))
+    Fail("Alt+Enter back %s: the window is %s, not %ldx%ld at %ld,%ld", after,
+         Describe(viewer).c_str(), windowed.right - windowed.left,
+         windowed.bottom - windowed.top, windowed.left, windowed.top);
+  Say("Alt+Enter %s: %ldx%ld, F1 hid and showed the help lines (%zu pixels), Alt+Enter back to "
+      "%ldx%ld at %ld,%ld",
+      after, screen.right, screen.bottom, help, windowed.right - windowed.left,
+      windowed.bottom - windowed.top, windowed.left, windowed.top);
+}
+
+int Beside(const std::wstring& requests, const std::wstring& profile) {
+  g_xInput = requests;
+  HWND viewer = nullptr, editor = nullptr;
+  if (!WaitFor(
+          [&] {
+            viewer = TopWindow(IsViewerWindow);
+            editor = TopWindow([](HWND w) { return TextOf(w).rfind(kEditorTitle, 0) == 0; });
+            return viewer && editor;
+          },
+          60000, 20))
+    Fail("the programs' windows did not appear (viewer %p, editor %p)", (void*)viewer,
+         (void*)editor);
+  const std::wstring title = TextOf(editor);
+  if (title.size() < profile.size() || title.compare(title.size() - profile.size(), profile.size(),
+                                                     profile) != 0)
+    Fail("the editor did not open its last profile: \"%s\"", Narrow(title).c_str());
+  DWORD viewerPid = 0, editorPid = 0;
+  GetWindowThreadProcessId(viewer, &viewerPid);
+  GetWindowThreadProcessId(editor, &editorPid);
+  const UniqueHandle viewerProcess(
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, viewerPid));
+  const UniqueHandle editorProcess(
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, editorPid));
+  if (!viewerProcess || !editorProcess) Fail("cannot open the programs' processes");
+  Sleep(1000);
+  Say("both programs shown; the editor opened %s", Narrow(profile).c_str());
+
+  // The editor active, then the viewer by its title bar; the pointer over the 3D view.
+  XClick(EditorPoint(editor));
+  AwaitForeground(editor, "the editor");
+  XClick(TitleBarPoint(viewer));
+  AwaitForeground(viewer, "the viewer");
+  PointAt(ViewPoint(viewer));
+  Say("clicked into the editor, then on the viewer's title bar");
+  RoundTripByKeys(viewer, "beside the editor");
+
+  // "Connect to VXC" before any Browse; Enter closes its message box.
+  XClick(PanelButton(viewer, kConnectY));
+  std::wstring text;
+  HWND box = nullptr;
+  if (!WaitFor([&] { return (box = ViewerMessageBox(viewerPid, &text)) != nullptr; }, kReactionMs, 5))
+    Fail("no message box after Connect");
+  if (text != L"Unable to create VXC Link.") Fail("Connect said \"%s\"", Narrow(text).c_str());
+  XInput("key Return");
+  if (!WaitFor([&] { return ViewerMessageBox(viewerPid, &text) == nullptr; }, kReactionMs, 5))
+    Fail("Enter did not close the message box");
+  PointAt(ViewPoint(viewer));
+  RoundTripByKeys(viewer, "after the message box");
+
+  // Browse, cancelled with Escape.
+  XClick(PanelButton(viewer, kBrowseY));
+  if (!WaitFor([&] { return SelectionWindow(viewerPid) != nullptr; }, kReactionMs, 5))
+    Fail("no selection dialog (%s)", ViewerState(viewer).c_str());
+  XInput("key Escape");
+  if (!WaitFor([&] { return SelectionWindow(viewerPid) == nullptr; }, kReactionMs, 5))
+    Fail("Escape did not cancel the selection dialog");
+  PointAt(ViewPoint(viewer));
+  RoundTripByKeys(viewer, "after a cancelled Browse");
+
+  // Escape ends the viewer, then the editor.
+  XInput("key Escape");
+  DWORD code = 99;
+  if (WaitForSingleObject(viewerProcess.get(), kReactionMs) != WAIT_OBJECT_0)
+    Fail("Escape did not end the viewer");
+  GetExitCodeProcess(viewerProcess.get(), &code);
+  if (code != 0) Fail("the viewer ended with %lu", code);
+  Say("Escape: the viewer ended with exit code 0");
+  XClick(EditorPoint(editor));
+  AwaitForeground(editor, "the editor");
+  XInput("key Escape");
+  if (WaitForSingleObject(editorProcess.get(), kReactionMs) != WAIT_OBJECT_0)
+    Fail("Escape did not end the editor");
+  GetExitCodeProcess(editorProcess.get(), &code);
+  if (code != 0) Fail("the editor ended with %lu", code);
+  Say("Escape: the editor ended with exit code 0");
+  Say("beside: ok");
   return 0;
 }
 
@@ -360,12 +662,12 @@ void WriteEditorSettings(const std::wstring& profile) {
 HWND StartStreaming(const std::wstring& editor, const std::wstring& profile) {
   WriteEditorSettings(profile);
   g_program = StartProgram(
-      editor, [](HWND w) { return TextOf(w).rfind(kEditorTitle, 0) == 0; }, 30000, 5);
+      editor, [](HWND w) { return TextOf(w).rfind(kEditorTitle, 0) == 0; }, kReactionMs, 5);
   if (!g_program.process) Fail("cannot start the editor (error %lu)", g_program.error);
   HWND main = g_program.window;
   if (!main) Fail("the editor's window did not appear");
   PostMessageW(GetDlgItem(main, 3), BM_CLICK, 0, 0);  // Connect
-  if (!WaitFor([&] { return TextOf(GetDlgItem(main, 3)) == L"Disconnect"; }, 15000, 5))
+  if (!WaitFor([&] { return TextOf(GetDlgItem(main, 3)) == L"Disconnect"; }, kReactionMs, 5))
     Fail("the editor did not connect");
   PostMessageW(GetDlgItem(main, 4001), BM_CLICK, 0, 0);  // Motion Profile
   return main;
@@ -380,18 +682,18 @@ void DriveLive(const std::wstring& editor, const std::wstring& profile, const st
                const std::wstring& geometry) {
   const DWORD pid = GetCurrentProcessId();
   HWND viewer = nullptr;
-  if (!WaitFor([&] { return (viewer = ViewerWindow(pid)) != nullptr; }, 30000, 5))
+  if (!WaitFor([&] { return (viewer = ViewerWindow(pid)) != nullptr; }, kReactionMs, 5))
     Fail("the viewer's window did not appear");
-  if (!WaitFor([] { return LastSample().model; }, 10000, 5)) Fail("no model");
+  if (!WaitFor([] { return LastSample().model; }, kReactionMs, 5)) Fail("no model");
   if (LastSample().connected) Fail("connected at start");
 
   Select(pid, OpenSelection(pid, viewer), true);
-  if (!WaitFor([] { return LastSample().connected; }, 10000, 5)) Fail("the viewer did not connect");
+  if (!WaitFor([] { return LastSample().connected; }, kReactionMs, 5)) Fail("the viewer did not connect");
   Say("the viewer picked and connected the VXC-B controller");
 
   HWND main = StartStreaming(editor, profile);
   const std::string ip = Narrow(kControllerIp);
-  if (!WaitFor([&] { return PointsTo(record, ip).size() >= 40; }, 30000, 20))
+  if (!WaitFor([&] { return PointsTo(record, ip).size() >= 40; }, kReactionMs, 20))
     Fail("the editor streamed %zu points", PointsTo(record, ip).size());
 
   // Every sample is the kinematics of one streamed pose, and the poses move. The frame's
@@ -456,9 +758,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"program" && argc == 5) return Program(argv[2], argv[3], argv[4]);
   if (mode == L"live" && argc == 6) return Live(argv[2], argv[3], argv[4], argv[5]);
+  if (mode == L"beside" && argc == 4) return Beside(argv[2], argv[3]);
   std::fprintf(
       stderr,
       "usage: viewer_driver program <TavroViewer.exe> <reads.log> <geometry>\n"
-      "       viewer_driver live <TavroProfileEditor.exe> <profile> <record> <geometry>\n");
+      "       viewer_driver live <TavroProfileEditor.exe> <profile> <record> <geometry>\n"
+      "       viewer_driver beside <x-input-requests> <profile>\n");
   return 2;
 }
