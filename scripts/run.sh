@@ -14,8 +14,9 @@
 # the simulator, Wine and the bed; after a close each program's exit code is printed,
 # the one its Windows side ended with (netns_wine_job, which also passes on what the
 # programs print), and the teardown adds no line. A step of the start that fails says
-# which one, and the run ends non-zero. The build waits for another build or test run
-# on the same build folder (scripts/build.sh). Needs root (packages, network namespaces).
+# which one, and the run ends non-zero. The build's output goes to <build>/run/build.log
+# and is shown when the build fails; it waits for another build or test run on the same
+# build folder (scripts/build.sh), saying so. Needs root (packages, network namespaces).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
@@ -28,17 +29,33 @@ step= started= stopped=
 run_ended() {
   if [ "$1" -ne 0 ] && [ -z "$started$stopped" ]; then
     local command=
-    [[ $2 == return* ]] || command=": \"$2\""
+    [[ $2 == return* || $2 == exit* ]] || command=": \"$2\""
     echo "run.sh: the start failed while $step$command (status $1)" >&2
   fi
+  testbed_stop  # a wait for the build folder's lock
   netns_down
 }
 trap 'run_ended $? "$BASH_COMMAND"' EXIT
 trap 'stopped=1; testbed_stop_phase; exit 130' INT
 trap 'stopped=1; testbed_stop_phase; exit 143' TERM
-# A process group of its own, so that a signal stops the build (or its wait) at once.
+
+# The build's output goes to a file, shown when it fails. The build folder's lock is
+# taken here, so that a wait for another run says so on the terminal, and passed on.
 step="building (scripts/build.sh)"
-testbed_phase "$root/scripts/build.sh"
+testbed_lock_build "$TAVRO_BUILD"
+build_log=$TAVRO_BUILD/run/build.log
+mkdir -p "$(dirname "$build_log")"
+echo "run.sh: building (its output: $build_log)"
+built=0
+# A process group of its own, so that a signal stops the build at once.
+testbed_phase env TAVRO_BUILD_LOCKED="$TAVRO_BUILD" "$root/scripts/build.sh" >"$build_log" 2>&1 ||
+  built=$?
+testbed_drop_lock TESTBED_BUILD_LOCK_FD
+if [ "$built" -ne 0 ]; then
+  echo "run.sh: the build failed; its output:" >&2
+  sed 's/^/  /' "$build_log" >&2
+  exit "$built"
+fi
 
 # The operator's display, if the bed can reach it (a local socket, not a TCP display).
 unset NETNS_DISPLAY
@@ -64,9 +81,7 @@ profile=$TAVRO_BUILD/run/example.tavro
 mkdir -p "$(dirname "$profile")"
 [ -f "$profile" ] || cp "$root/editor/examples/example.tavro" "$profile"
 step="setting the editor's last profile"
-netns_step 90 "setting the editor's last profile" sh -c 'path=$(winepath -w "$1") && [ -n "$path" ] &&
-  exec wine reg add "HKCU\Software\Corvane, Inc\TavroProfileEditor\Wyn" /v ProfileFile /t REG_SZ \
-    /d "$path" /f' _ "$profile"
+netns_editor_profile "$profile"
 
 if [ -n "${NETNS_DISPLAY:-}" ]; then
   echo "run.sh: the editor and the viewer open on $DISPLAY; close both to stop"

@@ -46,6 +46,8 @@
 #   testbed_start_server <prefix> [runner...]
 #                                start the prefix's Wine server and its services,
 #                                detached from the caller's pipes and locks
+#   testbed_pid_room             raise kernel.pid_max to 4194304 when it is lower (see
+#                                "pid numbers" below); the two above call it first
 #   testbed_start_link_bench <build-dir>
 #                                for a benchmark of the link beside the simulator: the
 #                                traps (testbed_stop on EXIT, INT and TERM end the
@@ -58,8 +60,9 @@
 #                                prints the program's output without CRs; fails, saying
 #                                so, when the simulator does not start
 # Preparation and start-up run in bounded steps: a step that fails or does not finish in
-# time is reported with what still runs in the prefix, the prefix's own Wine server is
-# ended (with every process of that prefix), and the step runs once more. Under load a
+# time is reported with what its command printed (one that did not finish also with what
+# still runs in the prefix), the prefix's own Wine server is ended (with every process of
+# that prefix), and the step runs once more. Under load a
 # prefix's system processes may never exit after `wineboot -i`, so that `wineserver -w`
 # alone would wait for ever; ending the server writes the registry first.
 # TESTBED_STEP_SECONDS, when set, bounds every step instead (for the check
@@ -79,7 +82,7 @@ if [ -z "${TESTBED_SOURCED:-}" ]; then
   TESTBED_SOURCED=1
   TESTBED_XVFB_PID= TESTBED_PREFIX= TESTBED_SAVED_DISPLAY= TESTBED_SAVED_WINEPREFIX= TESTBED_STARTED=
   TESTBED_STEP_PID= TESTBED_PHASE_PID= TESTBED_LOCK_WAIT_PID=
-  TESTBED_SIM_PID= TESTBED_SIM_WORK=
+  TESTBED_SIM_PID= TESTBED_SIM_WORK= TESTBED_PID_WARNED=
   TESTBED_LOCK_FDS=()
   TESTBED_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   TESTBED_SCREEN=1280x1024
@@ -206,31 +209,35 @@ _testbed_display_free() {
 # testbed_start_xvfb <pid-variable> <log> [runner...]: starts Xvfb ($TESTBED_SCREEN,
 # 24-bit, no TCP) detached through the runner (e.g. `ip netns exec <namespace>`) on the
 # first display that is free for the whole machine, and sets DISPLAY once it accepts
-# clients. Xvfb's own lock file settles a race with a run that chose the same number: the
-# later one ends at once, touching nothing, and the next free number is tried. (Left to
-# pick a number itself, -displayfd takes the first whose socket is free in its own network
-# namespace: in a bed's fresh namespace display 0 even when another server has it, whose
-# socket file it then replaces and at its end removes.)
+# clients. Xvfb's own lock file (/tmp/.X<n>-lock, shared by every network namespace)
+# settles a race with a run that chose the same number: the later server ends at once,
+# touching nothing, and the next free number is tried. (With -displayfd Xvfb takes no lock
+# file; left to pick a number itself it takes the first whose socket is free in its own
+# network namespace: in a bed's fresh namespace display 0 even when another server has it,
+# whose socket file it then replaces and at its end removes.) Ready: the lock file names
+# this server, which answers a client there.
 testbed_start_xvfb() {
   local -n _testbed_xvfb=$1
   local log=$2; shift 2
   local n i tries=0 ready
-  ready=$(mktemp)
   for n in $(seq 0 999); do
     _testbed_display_free "$n" || continue
-    : >"$ready"
     _testbed_xvfb=$( (
       testbed_close_locks
-      exec "$@" Xvfb ":$n" -displayfd 3 -screen 0 "${TESTBED_SCREEN}x24" -nolisten tcp \
-        3>"$ready" </dev/null >>"$log" 2>&1
+      exec "$@" Xvfb ":$n" -screen 0 "${TESTBED_SCREEN}x24" -nolisten tcp </dev/null >>"$log" 2>&1
     ) & echo $!)
+    ready=
     for i in $(seq 300); do
-      [ -s "$ready" ] && break
       _testbed_alive "$_testbed_xvfb" || break
+      if [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" = "$_testbed_xvfb" ] &&
+         testbed_unlocked "$@" timeout -k 2 5 xwininfo -root -display ":$n" </dev/null >/dev/null 2>&1
+      then
+        ready=1
+        break
+      fi
       sleep 0.1
     done
-    if [ -s "$ready" ]; then
-      rm -f "$ready"
+    if [ -n "$ready" ]; then
       export DISPLAY=":$n"
       return 0
     fi
@@ -242,9 +249,36 @@ testbed_start_xvfb() {
     tries=$((tries + 1))
     [ "$tries" -lt 10 ] || { echo "testbed: Xvfb did not start on $tries free displays" >&2; break; }
   done
-  rm -f "$ready"
   _testbed_xvfb=
   return 1
+}
+
+# ---- pid numbers ----
+
+# Half a second after a program's Windows side has ended, the Wine server SIGKILLs its
+# Unix process by pid unless it has seen that process's connection close by then. A server
+# that the machine keeps waiting meanwhile kills whatever holds that pid when it runs
+# again: a new process (or one whose thread has the number) that was given the freed pid,
+# most often a Wine program starting up, before it has printed anything. (Seen in a pid
+# namespace of its own: a process handed the pid of a program that had just ended was
+# killed in 2 of 5 tries with the server stopped for 1.2 s at a time.) A freed pid is
+# given again once pid_max pids (threads included) have been handed out after it: at the
+# kernel's 32768 a busy machine comes round in minutes, the time that a test program
+# takes there; at 4194304, the value of Debian's /usr/lib/sysctl.d/50-pid-max.conf
+# (which a machine booted without systemd never applies), it takes hours.
+TESTBED_PID_MAX=4194304
+testbed_pid_room() {
+  local max
+  max=$(cat /proc/sys/kernel/pid_max 2>/dev/null) || return 0
+  [ "$max" -lt "$TESTBED_PID_MAX" ] || return 0
+  if echo "$TESTBED_PID_MAX" 2>/dev/null >/proc/sys/kernel/pid_max; then
+    echo "testbed: raised kernel.pid_max from $max to $TESTBED_PID_MAX (see the README)" >&2
+    return 0
+  fi
+  [ -n "$TESTBED_PID_WARNED" ] ||
+    echo "testbed: kernel.pid_max is $max and cannot be raised here (root can); a Wine server" \
+      "may then kill a new process that is given the pid of a program it has ended" >&2
+  TESTBED_PID_WARNED=1
 }
 
 # ---- preparation in bounded steps ----
@@ -256,6 +290,16 @@ _testbed_prefix_pids() {
   for file in $(grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null); do
     pid=${file#/proc/}; pid=${pid%/environ}
     [[ $(readlink "/proc/$pid/exe" 2>/dev/null) == */wine* ]] && echo "$pid"
+  done
+  return 0
+}
+
+# The Unix processes of one Windows program of a prefix: Wine names each after the
+# program's file (cut to the kernel's 15 characters).
+_testbed_program_pids() {
+  local pid
+  for pid in $(_testbed_prefix_pids "$1"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "${2:0:15}" ] && echo "$pid"
   done
   return 0
 }
@@ -283,15 +327,15 @@ _testbed_end_prefix() {
   for pid in $(_testbed_prefix_pids "$prefix"); do kill -9 "$pid" 2>/dev/null || true; done
 }
 
-# Runs a command in the background without input, output or lock descriptors, for
-# <seconds> at most (a trap can stop the run meanwhile). Status 124 when it still
-# runs then; its id stays in TESTBED_STEP_PID.
+# Runs a command in the background without input or lock descriptors, its output into
+# the file $TESTBED_STEP_OUTPUT (default: none), for <seconds> at most (a trap can stop the
+# run meanwhile). Status 124 when it still runs then; its id stays in TESTBED_STEP_PID.
 _testbed_bounded() {
   local seconds=$1; shift
   (
     testbed_close_locks
     exec "$@"
-  ) </dev/null >/dev/null 2>&1 &
+  ) </dev/null >"${TESTBED_STEP_OUTPUT:-/dev/null}" 2>&1 &
   TESTBED_STEP_PID=$!
   local deadline=$((SECONDS + seconds)) status=0
   while kill -0 "$TESTBED_STEP_PID" 2>/dev/null; do
@@ -311,31 +355,47 @@ _testbed_end_step() {
   TESTBED_STEP_PID=
 }
 
+# What a failed or hung step printed, indented, or that it printed nothing.
+_testbed_say_output() {
+  if [ -s "$1" ]; then
+    echo "testbed:   it printed:" >&2
+    tr -d '\r' <"$1" | sed 's/^/    /' >&2
+  else
+    echo "testbed:   it printed nothing" >&2
+  fi
+}
+
 # _testbed_step <prefix> <seconds> <what> <runner-and-command...>: one bounded step,
-# run once more after a failure or a hang (see the header).
+# run once more after a failure or a hang (see the header). What the command printed
+# (kept beside the prefix meanwhile) is shown for a try that failed or hung, and what
+# still runs in the prefix for a try that hung.
 _testbed_step() {
   local prefix=$1 seconds=${TESTBED_STEP_SECONDS:-$2} what=$3; shift 3
-  local try status
+  local try status output=$prefix.step-output
   for try in 1 2; do
     status=0
-    _testbed_bounded "$seconds" "$@" || status=$?
-    [ "$status" -eq 0 ] && return 0
+    TESTBED_STEP_OUTPUT=$output _testbed_bounded "$seconds" "$@" || status=$?
+    [ "$status" -eq 0 ] && { rm -f "$output"; return 0; }
     if [ "$status" -eq 124 ]; then
       echo "testbed: $what did not finish within $seconds s; still running in $prefix:" >&2
+      _testbed_say_prefix_processes "$prefix"
     else
-      echo "testbed: $what failed (status $status); still running in $prefix:" >&2
+      echo "testbed: $what failed (status $status)" >&2
     fi
-    _testbed_say_prefix_processes "$prefix"
+    _testbed_say_output "$output"
     echo "testbed: ending the Wine server of $prefix$([ "$try" = 1 ] && echo "; $what once more")" >&2
     _testbed_end_prefix "$prefix" "${TESTBED_RUNNER[@]}"
     _testbed_end_step
+    : >"$output"
   done
+  rm -f "$output"
   echo "testbed: $what failed twice in $prefix" >&2
   return 1
 }
 
 testbed_prepare_prefix() {
   local prefix=$1; shift
+  testbed_pid_room
   local marks=(.tavro-ready .tavro-courier .tavro-no-debugger .tavro-z-volume) mark missing=
   [ -z "${TESTBED_PREFIX_DESKTOP:-}" ] || marks+=(.tavro-desktop-size .tavro-desktop)
   for mark in "${marks[@]}"; do [ -f "$prefix/$mark" ] || missing=1; done
@@ -416,6 +476,7 @@ _testbed_setting() {
 # mean for ever). Started with its services in one step, so a retry starts both.
 testbed_start_server() {
   local prefix=$1; shift
+  testbed_pid_room
   local TESTBED_RUNNER=("$@")
   _testbed_step "$prefix" 120 "starting the Wine server and its services" \
     "$@" env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \

@@ -28,11 +28,22 @@ wait "$driver_pid" || status=$?
 tr -d '\r' <"$NETNS_RUN/driver.log"
 netns_judge "editor_driver e2e" "$status" "$NETNS_RUN/driver.log" "e2e: ok"
 # What the editor printed is in the log: no line of Wine's at the Open dialog's volume
-# queries (the bed's prefix gives Z: a device that Wine can read).
+# queries (the bed's prefix gives Z: a device that Wine can read). Wine prints it only
+# where the root's block device cannot be opened: what holds on any host is the device
+# the prefix gives Z:, its file of zeros. Both are said before the script fails.
+volumes_ok=1
 if grep -F "Read access denied" "$NETNS_RUN/driver.log"; then
   echo "Wine printed its volume line at the Open dialog"
-  exit 1
+  volumes_ok=
 fi
+z_device=$(readlink -f "$WINEPREFIX/dosdevices/z::" || true)
+z_zeros=$(readlink -f "$WINEPREFIX/z-volume" || true)
+if [ "$z_device" != "$z_zeros" ] || [ ! -s "$z_zeros" ] ||
+   ! cmp -s -n "$(stat -c %s "$z_zeros")" "$z_zeros" /dev/zero; then
+  echo "the prefix gives Z: the device ${z_device:-(none)}, not its file of zeros $z_zeros"
+  volumes_ok=
+fi
+[ -n "$volumes_ok" ]
 test -s "$picture"
 if [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ]; then
   mkdir -p docs/screenshots

@@ -3,14 +3,19 @@
 # bed's private Xvfb takes a display that nothing on the machine has (testbed_start_xvfb),
 # so it never replaces, nor at its end removes, another server's socket. The other server
 # runs in the machine's own namespace, as a desktop's does, and the second bed comes and
-# goes beside this script's own. Sourced by scripts/netns-test.sh.
+# goes beside this script's own; a start that raced the other server for its number
+# (told it was free) takes the next one, refused by the other's lock file. Sourced by
+# scripts/netns-test.sh.
 . tests/testbed/checks.sh
 run=$NETNS_RUN own=$DISPLAY
 inode() { stat -c %i "/tmp/.X11-unix/X${1#:}" 2>/dev/null; }
+# From a fresh network namespace only the socket file leads to the server.
+reachable() { timeout -k 5 20 unshare --net xwininfo -root -display "$1" >/dev/null; }
 
-# The other server and, when this script is stopped while it stands, the second bed go too.
-other_pid= second_id=$NETNS_ID-second
-trap '[ -z "$other_pid" ] || kill "$other_pid" 2>/dev/null; netns_down; netns_down_id "$second_id"' EXIT
+# The other server, the racing one and, when this script is stopped while it stands, the
+# second bed go too.
+other_pid= raced_pid= second_id=$NETNS_ID-second
+trap 'kill $other_pid $raced_pid 2>/dev/null; netns_down; netns_down_id "$second_id"' EXIT
 testbed_start_xvfb other_pid "$run/other-xvfb.log"
 other=$DISPLAY
 export DISPLAY=$own
@@ -26,11 +31,25 @@ other_inode=$(inode "$other") own_inode=$(inode "$own")
 ) >"$run/second.log" 2>&1 || { cat "$run/second.log"; exit 1; }
 second=$(cat "$run/second.display")
 
-echo "  the other server on $other, this bed on $own, the second bed on $second"
+# Two runs that found the same number free at once: this start is told that the other
+# server's number is still free (no lower one is), as it was when both looked, and starts
+# its Xvfb in a network namespace of its own, as a bed does.
+(
+  eval "real_free() $(declare -f _testbed_display_free | tail -n +2)"
+  _testbed_display_free() { [ "$1" -ge "${other#:}" ] && { [ "$1" = "${other#:}" ] || real_free "$1"; }; }
+  testbed_start_xvfb raced "$run/raced-xvfb.log" unshare --net || exit 1
+  echo "$DISPLAY $raced" >"$run/raced"
+) || { echo "the racing start failed:"; cat "$run/raced-xvfb.log"; exit 1; }
+read -r raced raced_pid <"$run/raced"
+
+echo "  the other server on $other, this bed on $own, the second bed on $second," \
+  "the racing start on $raced"
 check "the second bed took a display that had no socket before it came" \
   bash -c '! grep -qxF "X${1#:}" <<<"$2"' _ "$second" "$before"
 check "the other server keeps its socket file" [ "$(inode "$other")" = "$other_inode" ]
 check "  and so does this bed's display" [ "$(inode "$own")" = "$own_inode" ]
-check "the other server is reachable from another network namespace" \
-  timeout -k 5 20 unshare --net xwininfo -root -display "$other" >/dev/null
+check "the other server is reachable from another network namespace" reachable "$other"
+check "the racing start took the next display, not the other server's" [ "$raced" != "$other" ]
+check "  the other server still keeps its socket file" [ "$(inode "$other")" = "$other_inode" ]
+check "  and is still reachable" reachable "$other"
 checks_end

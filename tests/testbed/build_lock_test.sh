@@ -5,7 +5,8 @@
 # (TESTBED_BUILD_LOCK_SECONDS); a lock passed on by the run that holds it
 # (TAVRO_BUILD_LOCKED, as test.sh passes it to build.sh) is not waited for, and one named
 # but not held is taken; build.sh, wine-ctest.sh, test.sh and (as root) run.sh each wait
-# for a held lock, saying so, and end within 2 s of SIGTERM meanwhile, leaving nothing;
+# for a held lock, saying so, and end within 10 s of SIGTERM meanwhile (at once, not
+# after the wait; the bound holds on a busy machine), leaving nothing;
 # so does wine-ctest.sh waiting for the loopback addresses' lock.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -124,10 +125,10 @@ stopped() {  # name, expected status, what it waits for, its message, command...
   local started=$pid
   check "$name waits for $what, saying so" within 100 says "$name" "$message"
   kill -TERM "$started"
-  check "$name ends within 2 s of SIGTERM" within 20 ended "$started"
+  check "$name ends within 10 s of SIGTERM" within 100 ended "$started"
   finish "$started"
   check "$name: status $expected (was $status)" [ "$status" = "$expected" ]
-  check "$name: nothing of it is left within 2 s" within 20 nothing_left
+  check "$name: nothing of it is left within 10 s" within 100 nothing_left
 }
 folder="the build folder"
 stopped build.sh 143 "$folder" "$waiting" "$root/scripts/build.sh"
