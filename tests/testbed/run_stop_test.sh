@@ -41,7 +41,7 @@ end_run() {
   run_pid=
 }
 own_xvfb= own_wm=  # the display with a window manager of own_display
-trap 'end_run; kill $own_wm $own_xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'end_run; kill $own_wm $own_xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
