@@ -330,11 +330,15 @@ _testbed_end_prefix() {
 # Runs a command in the background without input or lock descriptors, its output into
 # the file $TESTBED_STEP_OUTPUT (default: none), for <seconds> at most (a trap can stop the
 # run meanwhile). Status 124 when it still runs then; its id stays in TESTBED_STEP_PID.
+# The command runs in a session of its own (setsid in place: a background job is no group
+# leader): what it leaves running, such as the Wine desktop process that a GUI program
+# like regsvr32 starts, is then out of reach of the caller's terminal, whose Ctrl-C is
+# for the caller's teardown alone.
 _testbed_bounded() {
   local seconds=$1; shift
   (
     testbed_close_locks
-    exec "$@"
+    exec setsid "$@"
   ) </dev/null >"${TESTBED_STEP_OUTPUT:-/dev/null}" 2>&1 &
   TESTBED_STEP_PID=$!
   local deadline=$((SECONDS + seconds)) status=0

@@ -107,15 +107,18 @@ watch_display() {
 session_empty() { [ -z "$(pgrep -s "$1" 2>/dev/null)" ]; }
 # No Wine process of the run is in run.sh's session: a Ctrl-C in the terminal reaches
 # run.sh alone, whose teardown ends the programs (their own handling of it raced the
-# teardown). Finds at least the two programs.
+# teardown). Finds at least the two programs. Says what it found when it fails.
 outside_session() {
-  local pid programs
+  local pid programs inside=
   for pid in $(prefix_pids "$1"); do
-    [ "$(ps -o sid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$1" ] || return 1
+    [ "$(ps -o sid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$1" ] ||
+      inside+=" $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-100))"
   done
   programs=$(for name in TavroProfileEditor.exe TavroViewer.exe; do
     _testbed_program_pids "$(bed "$1")/prefix" "$name"; done | wc -l)
-  [ "$programs" -ge 2 ]
+  [ -z "$inside" ] || echo "    in run.sh's session:$inside"
+  [ "$programs" -ge 2 ] || echo "    the programs' processes found: $programs"
+  [ -z "$inside" ] && [ "$programs" -ge 2 ]
 }
 bed_empty() { [ -z "$(bed_pids "$1")" ]; }
 prefix_empty() { [ -z "$(grep -lzxF "WINEPREFIX=$(bed "$1")/prefix" /proc/[0-9]*/environ 2>/dev/null)" ]; }
