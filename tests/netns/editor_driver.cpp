@@ -308,9 +308,12 @@ int EndToEnd(const std::wstring& exe, const std::wstring& profile, const std::ws
   const std::string ip = Narrow(kControllerIp);
   Click(main, kMotionProfile);
   const std::wstring exported = ExportPath(loaded);  // beside the profile that runs
-  std::vector<std::vector<double>> samples;
-  if (!WaitFor([&] { return !(samples = ReadSamples(exported)).empty(); }, kReactionMs, 2))
-    Fail("no sample export");
+  // The editor writes and closes the export before the run starts, so it is read once
+  // the first point has arrived: read earlier, it can still be half written.
+  if (!WaitFor([&] { return PointCount(record, ip) > 0; }, kReactionMs, 2))
+    Fail("no point streamed");
+  const std::vector<std::vector<double>> samples = ReadSamples(exported);
+  if (samples.empty()) Fail("no sample export");
   if (!WaitFor([&] { return PointCount(record, ip) >= samples.size() + 20; }, 60000, 2))
     Fail("%zu points streamed", PointCount(record, ip));
   if (Enabled(main, kMotionProfile) || !Enabled(main, kGameController))
