@@ -200,7 +200,7 @@ _testbed_display_free() {
   local n=$1 pid
   [ -e "/tmp/.X11-unix/X$n" ] && return 1
   if [ -e "/tmp/.X$n-lock" ]; then
-    pid=$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)
+    pid=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")
     [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null && return 1
   fi
   ! awk -v name="@/tmp/.X11-unix/X$n" '$NF == name { found = 1 } END { exit !found }' /proc/net/unix
@@ -229,7 +229,7 @@ testbed_start_xvfb() {
     ready=
     for i in $(seq 300); do
       _testbed_alive "$_testbed_xvfb" || break
-      if [ "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null)" = "$_testbed_xvfb" ] &&
+      if [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")" = "$_testbed_xvfb" ] &&
          testbed_unlocked "$@" timeout -k 2 5 xwininfo -root -display ":$n" </dev/null >/dev/null 2>&1
       then
         ready=1

@@ -112,7 +112,7 @@ outside_session() {
   local pid programs inside=
   for pid in $(prefix_pids "$1"); do
     [ "$(ps -o sid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$1" ] ||
-      inside+=" $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-100))"
+      inside+=" $pid ($(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | cut -c1-100))"
   done
   programs=$(for name in TavroProfileEditor.exe TavroViewer.exe; do
     _testbed_program_pids "$(bed "$1")/prefix" "$name"; done | wc -l)
