@@ -115,6 +115,9 @@ int RunViewer() {
   InitFramework();
   CreateMainWindow();
   if (SUCCEEDED(CreateStartupDevice())) RunMessageLoop();
+  // The device and the Direct3D object go here, not with the process: under Wine a
+  // process that ends with its device still drawing can hang or crash in its exit.
+  Shutdown();
 
   if (g_Link) {
     g_Link->Disconnect();

@@ -1,9 +1,9 @@
 // The viewer's start-up under Wine: what InitApp sets up (the panel's four controls at
 // their places, its skin and callback, the camera's view, speeds, clip box and turning
 // button, the world matrix, the media folder), and every start-up failure with its
-// text, icon, owner and exit code. Runs from a folder with no media near it
-// (bin/viewer-startup/no-media); the rows that need the skin copy it into a media
-// folder beside the program first.
+// text, icon, owner and exit code; and a normal end, which releases the device. Runs
+// from a folder with no media near it (bin/viewer-startup/no-media); the tests that need
+// media copy them into a media folder beside the program first.
 #include <gtest/gtest.h>
 
 #include <objbase.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CDXEditBox.h"
+#include "CDXFileMesh.h"
 #include "ControlEvents.h"
 #include "DXCamera.h"
 #include "DXDialog.h"
@@ -22,6 +23,7 @@
 #include "MessageBoxes.h"
 #include "PlatformSeams.h"
 #include "RuntimeFunctions.h"
+#include "Scene.h"
 #include "TestMedia.h"
 #include "ViewerApp.h"
 #include "ViewerGlobals.h"
@@ -30,17 +32,35 @@ namespace {
 
 std::string MediaBeside() { return ProgramFolder() + "\\media\\"; }
 
-void ProvideSkin(bool present) {
+// Calls visit(name) for every file that matches pattern in folder.
+template <typename Visit>
+void ForEachFile(const std::string& folder, const char* pattern, Visit visit) {
+  WIN32_FIND_DATAA found = {};
+  HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) visit(std::string(found.cFileName));
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// The generated media (bin/media) copied into a media folder beside the program: the
+// panel's skin alone, or every file. Absent, the folder goes with whatever it holds.
+void ProvideMedia(bool present, const char* files = "UI-Resource.bmp") {
   const std::string folder = MediaBeside();
-  const std::string skin = folder + "UI-Resource.bmp";
-  if (present) {
-    CreateDirectoryA(folder.c_str(), nullptr);
-    const std::string generated = ProgramFolder() + "\\..\\..\\media\\UI-Resource.bmp";
-    ASSERT_TRUE(CopyFileA(generated.c_str(), skin.c_str(), FALSE)) << generated;
-  } else {
-    DeleteFileA(skin.c_str());
+  if (!present) {
+    ForEachFile(folder, "*", [&](const std::string& name) { DeleteFileA((folder + name).c_str()); });
     RemoveDirectoryA(folder.c_str());
+    return;
   }
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string generated = ProgramFolder() + "\\..\\..\\media\\";
+  int copied = 0;
+  ForEachFile(generated, files, [&](const std::string& name) {
+    EXPECT_TRUE(CopyFileA((generated + name).c_str(), (folder + name).c_str(), FALSE)) << name;
+    ++copied;
+  });
+  ASSERT_GT(copied, 0) << generated << files;
 }
 
 HMODULE WINAPI NoModule(LPCWSTR) { return nullptr; }
@@ -142,13 +162,13 @@ class Startup : public ::testing::Test {
   void TearDown() override {
     g_ControlDialog.RemoveAllControls();
     if (HWND window = FindWindowW(L"Direct3DWindowClass", nullptr)) DestroyWindow(window);
-    ProvideSkin(false);
+    ProvideMedia(false);
   }
   BoxRecorder m_boxes;
 };
 
 TEST_F(Startup, InitAppLaysOutThePanelAndTheCamera) {
-  ProvideSkin(true);
+  ProvideMedia(true);
   g_ControllerAddress = L"10.1.2.3";
   ASSERT_TRUE(InitApp());
   EXPECT_TRUE(ShownBoxes().empty());
@@ -217,7 +237,7 @@ TEST_F(Startup, EveryFailureEndsWithItsMessage) {
   };
   for (const auto& c : cases) {
     SetUp();
-    ProvideSkin(c.skin);
+    ProvideMedia(c.skin);
     ClearShownBoxes();
     ForgetRuntimeLookups();
     ScopedSeam<GetModuleHandleFn> module(g_getModuleHandle,
@@ -247,6 +267,43 @@ TEST_F(Startup, EveryFailureEndsWithItsMessage) {
     EXPECT_EQ(g_DXState, nullptr) << c.name;
     TearDown();
   }
+}
+
+// The Direct3D object that the viewer holds at the end of its message loop, taken by a
+// timer of the loop's thread, which then closes the window as its close box does. The
+// device holds a reference to it too; nothing holds one to the device (its release
+// reports references that are left).
+IDirect3D9* g_heldDirect3D = nullptr;
+
+void CALLBACK TakeAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (!g_DXState || !g_DXState->m_device || !g_DXState->m_direct3D || !g_DXState->m_hWnd) return;
+  g_heldDirect3D = g_DXState->m_direct3D;
+  g_heldDirect3D->AddRef();
+  SendMessageW(g_DXState->m_hWnd, WM_CLOSE, 0, 0);
+}
+
+// The window closed after some frames: the viewer releases the scene's objects, its
+// device and the Direct3D object before it returns (under Wine a process that ends with
+// its device still drawing can hang or crash in its exit).
+TEST_F(Startup, TheNormalEndReleasesTheDeviceAndDirect3D) {
+  ProvideMedia(true, "*");
+  g_heldDirect3D = nullptr;
+  int code = -1;
+  std::thread thread([&] {
+    SetTimer(nullptr, 0, 300, &TakeAndClose);
+    code = RunViewer();
+  });
+  thread.join();
+
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(ShownBoxes().empty()) << ShownBoxes().size() << " boxes";
+  EXPECT_EQ(g_Effect, nullptr) << "the scene's objects were left to the end of the process";
+  EXPECT_EQ(g_RoomMesh.m_mesh, nullptr);
+  EXPECT_EQ(g_Machine, nullptr);
+  ASSERT_NE(g_heldDirect3D, nullptr) << "the timer found no device";
+  EXPECT_EQ(g_heldDirect3D->Release(), 0u) << "the device or the Direct3D object was left";
+  EXPECT_EQ(g_DXState, nullptr);
 }
 
 }  // namespace
