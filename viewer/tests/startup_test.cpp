@@ -70,11 +70,13 @@ HMODULE WINAPI NoDirect3D(LPCWSTR, HANDLE, DWORD) {
 }
 
 // Runs RunViewer on a thread of its own (COM's apartment is per thread), optionally
-// after putting COM into the multithreaded apartment there.
-int RunViewerOnThread(bool multithreadedFirst) {
+// after putting COM into the multithreaded apartment there and after a step of the
+// test's own on that thread.
+int RunViewerOnThread(bool multithreadedFirst, void (*first)() = nullptr) {
   int code = 0;
   std::thread thread([&] {
     if (multithreadedFirst) CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (first) first();
     code = RunViewer();
     if (multithreadedFirst) CoUninitialize();
   });
@@ -289,12 +291,7 @@ void CALLBACK TakeAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
 TEST_F(Startup, TheNormalEndReleasesTheDeviceAndDirect3D) {
   ProvideMedia(true, "*");
   g_heldDirect3D = nullptr;
-  int code = -1;
-  std::thread thread([&] {
-    SetTimer(nullptr, 0, 300, &TakeAndClose);
-    code = RunViewer();
-  });
-  thread.join();
+  const int code = RunViewerOnThread(false, [] { SetTimer(nullptr, 0, 300, &TakeAndClose); });
 
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(ShownBoxes().empty()) << ShownBoxes().size() << " boxes";
