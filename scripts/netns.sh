@@ -84,9 +84,8 @@
 #                                machine uses (testbed_start_xvfb), or $NETNS_DISPLAY when
 #                                given (an X server reachable through /tmp/.X11-unix)
 #   WINEPREFIX                   a private copy (overlay) of the bed's template prefix,
-#                                whose programs run in a Wine desktop of the private
-#                                display's size; on $NETNS_DISPLAY, as top-level windows
-#                                that its window manager manages
+#                                whose programs run in a Wine desktop that fits the
+#                                display (inside its window manager's frame, if any)
 # Inputs (optional): TAVRO_BUILD (default <root>/build), NETNS_SIMULATOR (default
 # $TAVRO_BUILD/host/bin/tavro-simulator), NETNS_WINE_TEMPLATE (default
 # $TAVRO_BUILD/win/wineprefix-netns; prepared once, ~1 min, then reused), NETNS_DISPLAY.
@@ -196,16 +195,61 @@ _netns_check_isolated() {
   done
 }
 
+# The size (WxH) of a Wine desktop that fits $DISPLAY: the window manager's work area
+# (_NET_WORKAREA) less the frame that it gives a new window (_NET_FRAME_EXTENTS of a probe
+# window of xev's, shown for a moment), or the whole screen when no window manager runs.
+# A window manager without these hints gets the screen, or the work area, saying so. Every
+# X call is bounded; a display that cannot be read fails the bed.
+_netns_desktop_size() {
+  local x=(netns_pc timeout -k 5 20) props size area=() frame=() probe=$NETNS_RUN/size-probe id= pid
+  props=$("${x[@]}" xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA </dev/null 2>/dev/null) &&
+    size=$("${x[@]}" xwininfo -root </dev/null 2>/dev/null | awk '$1 == "Width:" { w = $2 }
+      $1 == "Height:" { h = $2 } END { if (!w || !h) exit 1; print w, h }') ||
+    { _netns_log "cannot read the root window of $DISPLAY"; return 1; }
+  grep -q '^_NET_SUPPORTING_WM_CHECK(WINDOW): window id' <<<"$props" ||
+    { echo "${size/ /x}"; return 0; }
+  read -ra area < <(sed -n 's/^_NET_WORKAREA(CARDINAL) = //p' <<<"$props" | tr -d ,)
+  if [ ${#area[@]} -lt 4 ]; then
+    _netns_log "the window manager of $DISPLAY names no work area; the Wine desktop takes the screen"
+    area=(0 0 $size)
+  fi
+  ( exec ip netns exec "$NETNS_PC" timeout -k 2 30 xev -geometry 160x120 -name "Tavro desktop probe" \
+      </dev/null >"$probe" 2>&1 ) &
+  pid=$!
+  for _ in $(seq 100); do
+    if [ -z "$id" ]; then
+      id=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\),.*/\1/p' "$probe")
+    else
+      read -ra frame < <("${x[@]}" xprop -id "$id" _NET_FRAME_EXTENTS </dev/null 2>/dev/null |
+        sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ,)
+      [ ${#frame[@]} -eq 4 ] && break
+    fi
+    _testbed_alive "$pid" || break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -f "$probe"
+  if [ ${#frame[@]} -ne 4 ]; then
+    _netns_log "the window manager of $DISPLAY named no frame for a probe window within 10 s;" \
+      "the Wine desktop takes the work area and its frame may reach past the screen"
+    frame=(0 0 0 0)
+  fi
+  echo "$((area[2] - frame[0] - frame[1]))x$((area[3] - frame[2] - frame[3]))"
+}
+
 # The template prefix, prepared once (inside pc, so not even Wine's start-up sees the
 # machine's network) under a lock, so that parallel runs wait for one preparation; the
 # steps are scripts/testbed.sh's (bounded, a hung one reported and run once more).
-# Its programs run in a Wine desktop of the private display's size. Without a window
-# manager, Wine gives an unmanaged window the X input focus itself, and when that window
-# is unmapped the focus falls back to the root: the viewer's switch to full screen hides
-# its window, Direct3D shows it again, and the late FocusOut makes Wine take the
-# activation from it, at which Direct3D minimises the full-screen window. Inside a Wine
-# desktop Wine ignores such a loss of the X focus and activation follows Windows' rules
-# (the X focus itself still follows SetFocus: see RefocusFullScreenWindow).
+# Its programs run in a Wine desktop of the private display's size (netns_up sizes it to
+# fit any other display). The viewer's switch to full screen hides its window, which
+# moves the X focus away: without a window manager to the root, as Wine gives an
+# unmanaged window the focus itself; with one, to the next window that it manages. The
+# late loss of the focus makes Wine take the activation from the viewer after Direct3D
+# has given it back, and Direct3D then minimises the full-screen window. Inside a Wine
+# desktop Wine ignores such a loss of the X focus and activation follows Windows' rules,
+# whatever manages the display (the X focus itself still follows SetFocus: see
+# RefocusFullScreenWindow).
 _netns_prepare_template() {
   local template=$1 status=0
   mkdir -p "$(dirname "$template")"
@@ -268,16 +312,16 @@ netns_up() {
   export NETNS_OVERLAY=$NETNS_RUN/prefix
   export WINEPREFIX=$NETNS_RUN/prefix WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  # On the caller's display its window manager places and focuses the windows: they are
-  # top-level windows it manages, not unmanaged ones inside a Wine desktop (the template's
-  # settings for the private display, see _netns_prepare_template). The services that a
-  # server starts may start Wine's desktop process at once, which keeps the settings it
-  # found while it lasts and has later programs join its desktop: the settings go before
-  # the server that the programs meet is started (the delete's own server ends first).
-  if [ -n "${NETNS_DISPLAY:-}" ]; then
-    netns_step 90 "wine reg delete (no Wine desktop, managed windows on $DISPLAY)" sh -c '
-      wine reg delete "HKCU\Software\Wine\Explorer" /v Desktop /f &&
-        exec wine reg delete "HKCU\Software\Wine\X11 Driver" /v Managed /f' || return 1
+  # The programs run in a Wine desktop that fits the display inside its window manager's
+  # frame (see _netns_desktop_size); the template's is the private display's size. The
+  # desktop process keeps the size it found for as long as it lasts, and the services that
+  # a server starts may start it at once: the new size goes before the server that the
+  # programs meet is started (the step's own server ends first).
+  local size
+  size=$(_netns_desktop_size) || return 1
+  if [ "$size" != "$TESTBED_SCREEN" ]; then
+    netns_step 90 "wine reg add (a Wine desktop of $size on $DISPLAY)" wine reg add \
+      'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d "$size" /f || return 1
     _testbed_end_prefix "$WINEPREFIX" ip netns exec "$NETNS_PC"
   fi
   # The server and its services detached, so no helper inherits a caller's pipes.

@@ -14,9 +14,11 @@
 # PATH, which says why) must say so with the command's own message, list no processes as
 # if it hung, end non-zero and leave nothing either; a build that fails (a fake cmake)
 # must have its output shown and end with its status; and a Ctrl-C during the build must
-# end run.sh with 130 and no line of the build. Last, run.sh on a display of the caller's
-# with a window manager must show the programs as windows that it manages, without a
-# Wine desktop, and leave that display as it was.
+# end run.sh with 130 and no line of the build. Last, run.sh twice on a display of the
+# caller's with a window manager, worked with real clicks and keys (X test input): the
+# programs inside a Wine desktop that fits the display, the viewer to full screen and
+# back by Alt+Enter beside the editor, F1 reaching it there, nothing left that takes the
+# display's input, Escape ending the viewer and then the editor; the display stays.
 # Prints "N passed, N failed". Needs root and an existing build; run from scripts/test.sh,
 # which holds the build folder's lock and passes it on (TAVRO_BUILD_LOCKED).
 #   tests/testbed/run_stop_test.sh [build-dir [case...]]    (default: build, every case:
@@ -289,50 +291,241 @@ FAKE
   done
 }
 
-# managed <display> <title>: a window whose title starts with <title> is one of the
-# clients that the display's window manager manages (a top-level window of the display).
-managed() {
-  local clients id
-  clients=$(timeout -k 5 20 xprop -display "$1" -root _NET_CLIENT_LIST 2>/dev/null) || return 1
-  for id in $(timeout -k 5 20 xwininfo -display "$1" -root -tree 2>/dev/null |
-              awk -v title="\"$2" 'index($0, title) { print $1 }'); do
-    grep -qE "(#|,) $id(,|\$)" <<<"$clients" && return 0
+# ---- run.sh on a display of the user's, with a window manager ----
+
+# Every X call on the test's display is bounded, and fails when its tool does.
+on_own() { DISPLAY=$own timeout -k 5 20 "$@" </dev/null 2>/dev/null; }
+# The id of the first window whose title starts with <title>, or nothing; false when
+# xwininfo fails. (The tools' output is read whole, so that no pipe ends a tool early.)
+own_window() {
+  local tree; tree=$(on_own xwininfo -root -tree) || return 1
+  awk -v title="\"$1" 'index($0, title) && !id { id = $1 } END { print id }' <<<"$tree"
+}
+# <id>: "<map state> <width> <height> <x> <y>" (x and y on the display).
+own_geometry() {
+  on_own xwininfo -id "$1" | awk '$1 == "Map" { state = $3 } $1 == "Width:" { w = $2 }
+    $1 == "Height:" { h = $2 } /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    END { if (!state || !w) exit 1; print state, w, h, x, y }'
+}
+# Not iconic, as xprop reads it (a window without WM_STATE, such as one inside the
+# desktop, is not); false when xprop fails.
+not_iconic() {
+  local state; state=$(on_own xprop -id "$1" WM_STATE) && ! grep -q "window state: Iconic" <<<"$state"
+}
+# The desktop is one of openbox's clients, and it and its frame lie inside the display.
+desktop_fits() {
+  local state w h x y left right top bottom clients
+  read -r state w h x y < <(own_geometry "$desktop") || return 1
+  read -r left right top bottom < <(on_own xprop -id "$desktop" _NET_FRAME_EXTENTS |
+    sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ,) || return 1
+  clients=$(on_own xprop -root _NET_CLIENT_LIST) || return 1
+  echo "    the Wine desktop: ${w}x$h at $x,$y, its frame $left,$right,$top,$bottom"
+  grep -qE "(#|,) $desktop(,|\$)" <<<"$clients" && [ "$state" = IsViewable ] &&
+    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
+    [ $((x + w + right)) -le "${own_size%x*}" ] && [ $((y + h + bottom)) -le "${own_size#*x}" ]
+}
+# Both programs' windows shown inside the Wine desktop. A program's window is there
+# unmapped for a while before it shows (the editor's for over a second, while it loads its
+# profile), and a window that shows activates itself: a click before that is overruled.
+programs_inside() {
+  local id info
+  desktop=$(own_window "Default - Wine desktop") editor=$(own_window "Wyn - Tavro Profile Editor")
+  viewer=$(own_window "Tavro Viewer")
+  [ -n "$desktop" ] && [ -n "$editor" ] && [ -n "$viewer" ] || return 1
+  for id in "$editor" "$viewer"; do
+    info=$(on_own xwininfo -children -id "$id") && grep -qF "Parent window id: $desktop " <<<"$info" &&
+      info=$(own_geometry "$id") && [[ $info == "IsViewable "* ]] || return 1
+  done
+}
+# Real input on the display, as the user gives it (X test input).
+own_click() { on_own xdotool mousemove "$1" "$2" click 1 && sleep 0.5; }
+own_key() { on_own xdotool key "$1"; }
+# The viewer is viewable at <width> <height> (or larger than them: "larger"), not iconic,
+# and neither is the desktop.
+viewer_is() {
+  local state w h x y
+  read -r state w h x y < <(own_geometry "$viewer") || return 1
+  [ "$state" = IsViewable ] && not_iconic "$viewer" && not_iconic "$desktop" || return 1
+  if [ "$1" = larger ]; then [ "$w" -gt "$2" ] && [ "$h" -gt "$3" ]; else [ "$w $h $x $y" = "$*" ]; fi
+}
+# A picture of the viewer's window, once it is drawn (not mostly black) and two pictures
+# 300 ms apart agree (60 s at most).
+viewer_picture() {
+  local state w h x y last=$work/last.png
+  read -r state w h x y < <(own_geometry "$viewer") || return 1
+  rm -f "$last"
+  for _ in $(seq 120); do
+    on_own import -window root -crop "${w}x$h+$x+$y" +repage "$1" || return 1
+    if [ -f "$last" ] && [ "$(differing "$last" "$1")" = 0 ] &&
+       [ "$(on_own convert "$1" -format '%[fx:mean > 0.05]' info:)" = 1 ]; then
+      return 0
+    fi
+    mv -f "$1" "$last"
+    sleep 0.3
   done
   return 1
 }
-both_managed() { managed "$1" "Wyn - Tavro Profile Editor" && managed "$1" "Tavro Viewer"; }
+# The number of pixels in which two pictures differ (ImageMagick may print it as 1.2e+06),
+# or -1 when they cannot be compared (pictures of other sizes, a missing file).
+differing() {
+  timeout -k 5 20 compare -metric AE "$1" "$2" null: 2>&1 </dev/null |
+    awk '$1 ~ /^[0-9][0-9.e+]*$/ { printf "%d\n", $1; n = 1 } END { if (!n) print -1 }'
+}
+# now_differs <picture> <op> <count>: within 60 s, a picture of the viewer's window
+# differs from <picture> in <op> <count> pixels; the count into $differ.
+now_differs() {
+  local state w h x y now=$work/now.png
+  read -r state w h x y < <(own_geometry "$viewer") || return 1
+  for _ in $(seq 200); do
+    on_own import -window root -crop "${w}x$h+$x+$y" +repage "$now" || return 1
+    differ=$(differing "$1" "$now")
+    [ "$differ" "$2" "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# F1 hides the help lines (the picture changes) and F1 shows them again.
+f1_toggles() {
+  local shown=$work/shown.png differ changed
+  viewer_picture "$shown" && own_key F1 || return 1
+  now_differs "$shown" -ge 500 || { echo "    F1 changed $differ pixels"; return 1; }
+  changed=$differ
+  own_key F1 || return 1
+  now_differs "$shown" -eq 0 || { echo "    F1 changed $changed pixels; F1 again left $differ"; return 1; }
+  echo "    F1 changed $changed pixels; F1 again brought the picture back"
+}
+# The window under the pointer, on the display's top level, is one that draws.
+under_pointer_draws() {
+  local where id info
+  where=$(on_own xdotool getmouselocation --shell) && id=$(sed -n 's/^WINDOW=//p' <<<"$where") &&
+    [ -n "$id" ] && info=$(on_own xwininfo -id "$id") || return 1
+  grep -q "Class: InputOutput" <<<"$info" ||
+    { echo "    under the pointer: $(grep -E 'xwininfo|Class' <<<"$info")"; return 1; }
+}
+# The viewer's window and its process are gone.
+viewer_gone() {
+  local tree; tree=$(on_own xwininfo -root -tree) || return 1
+  ! grep -qF '"Tavro Viewer"' <<<"$tree" &&
+    [ -z "$(_testbed_program_pids "$(bed "$run_pid")/prefix" TavroViewer.exe)" ]
+}
 
-# run.sh on the caller's own display, one with a window manager (openbox on an Xvfb of
-# this test, 1600x1200): the programs' windows are top-level windows that it manages,
-# no Wine desktop window is there, and the display outlives the run.
-own_display() {
-  local log=$work/own-display.log status=0 id display saved=${DISPLAY-}
-  echo "== run.sh on a display with a window manager"
-  TESTBED_SCREEN=1600x1200 testbed_start_xvfb own_xvfb "$work/own-xvfb.log" ||
-    { check "an X server for the test" false; return; }
-  display=$DISPLAY
-  if [ -n "$saved" ]; then export DISPLAY=$saved; else unset DISPLAY; fi
-  DISPLAY=$display setsid openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-  own_wm=$!
-  within 30 eval 'timeout -k 5 10 xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-    grep -q "window id"' || { check "openbox runs on $display" false; return; }
-  start_run "$log" DISPLAY="$display"
+# <a> lies above <b> among the desktop's windows (xwininfo lists the top-most first).
+above() {
+  local list; list=$(on_own xwininfo -children -id "$desktop") || return 1
+  awk -v a="$1" -v b="$2" '($1 == a || $1 == b) && !first { first = $1 } END { exit first != a }' \
+    <<<"$list"
+}
+# The points to click: a blank one of the editor's grid below its rows, and one of the
+# viewer's title bar, each where no other window covers it (the editor clicked first).
+pick_editor_point() {
+  editor_point=$(visible_point "$editor" "$viewer" 100,250 300,250 500,250 700,250 100,330 \
+    300,330 500,330 700,330)
+}
+pick_title_point() {
+  local state w h x y i
+  read -r state w h x y < <(own_geometry "$viewer") || return 1
+  title_point=$(visible_point "$viewer" "$editor" $(for i in $(seq 120 40 760); do echo $((w - i)),10; done))
+}
+# visible_point <window> <other> <dx,dy>...: the first of the points (relative to the
+# window's top left) where the window shows, not covered by the other; "x y" on the display.
+visible_point() {
+  local window=$1 other=$2 state w h x y ow oh ox oy point px py top=0; shift 2
+  read -r state w h x y < <(own_geometry "$window") &&
+    read -r state ow oh ox oy < <(own_geometry "$other") || return 1
+  above "$window" "$other" && top=1
+  for point in "$@"; do
+    px=$((x + ${point%,*})) py=$((y + ${point#*,}))
+    if [ "$top" = 1 ] || [ "$px" -lt "$ox" ] || [ "$px" -ge $((ox + ow)) ] ||
+       [ "$py" -lt "$oy" ] || [ "$py" -ge $((oy + oh)) ]; then
+      echo "$px $py"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# One run.sh on the display: both programs shown inside a Wine desktop that fits the
+# display; a click into the editor, then on the viewer's title bar; Alt+Enter to full
+# screen (larger than its window, viewable, not iconic, and so still 2 s later), F1 there,
+# Alt+Enter back; nothing that takes the display's input over the editor; Escape ending
+# the viewer, then the editor (clicked, Escape), and run.sh ending with both exit codes 0.
+# A step that fails ends the run there.
+own_display_run() {
+  local round=$1 log=$work/own-display-$1.log status=0 id desktop editor viewer
+  local state w h x y editor_point title_point before=$failed
+  echo "== run.sh on a display with a window manager, run $round"
+  start_run "$log" DISPLAY="$own"
   id=$run_pid
-  check "both programs' windows are top-level windows that openbox manages" \
-    within 300 both_managed "$display"
-  check "no Wine desktop window is on the display" bash -c \
-    '! timeout -k 5 20 xwininfo -display "$1" -root -tree | grep -q "Wine desktop"' _ "$display"
-  kill -TERM "$run_pid"
+  step() { local before=$failed; check "$@"; [ "$failed" = "$before" ]; }
+  {
+    step "both programs are shown inside a Wine desktop" within 300 programs_inside &&
+    step "  which openbox manages and which fits the display with its frame" desktop_fits &&
+    read -r state w h x y < <(own_geometry "$viewer") &&
+    step "  a blank point of the editor shows" pick_editor_point &&
+    own_click $editor_point &&
+    step "  and, the editor clicked there ($editor_point), a point of the viewer's title bar" \
+      pick_title_point &&
+    own_click $title_point &&
+    on_own xdotool mousemove $((x + w / 2)) $((y + h / 2)) &&
+    own_key alt+Return &&
+    step "Alt+Enter: the viewer is larger than its ${w}x$h window, viewable and not iconic" \
+      within 60 viewer_is larger "$w" "$h" &&
+    sleep 2 &&
+    step "  and so it stays" viewer_is larger "$w" "$h" &&
+    step "  F1 there changes its picture, and F1 again brings it back" f1_toggles &&
+    own_key alt+Return &&
+    step "Alt+Enter again: the viewer is back at ${w}x$h at $x,$y" \
+      within 60 viewer_is "$w" "$h" "$x" "$y" &&
+    on_own xdotool mousemove $editor_point &&
+    step "  over the editor, the window under the pointer draws (no input-only window)" \
+      under_pointer_draws &&
+    on_own xdotool mousemove $((x + w / 2)) $((y + h / 2)) &&
+    own_key Escape &&
+    step "Escape ends the viewer" within 60 viewer_gone &&
+    own_click $editor_point &&
+    own_key Escape
+  } || {
+    [ "$failed" != "$before" ] || check "the X input on the display was given" false
+    echo "    the viewer: $(own_geometry "$viewer"), the editor: $(own_geometry "$editor")"
+    kill -TERM "$run_pid"
+    await_end 60 "$id"
+    sed 's/^/  | /' "$log"
+    nothing_left "$id"
+    run_pid=$id
+    end_run
+    return
+  }
   await_end 60 "$id"
   sed 's/^/  | /' "$log"
-  check "run.sh ended with status 143 (status $status)" [ "$status" = 143 ]
-  check "  it said where the programs open" grep -qF "run.sh: the editor and the viewer open on $display" "$log"
+  check "the editor closed by Escape: run.sh ended with status 0 (status $status)" [ "$status" = 0 ]
+  check "  it said where the programs open" grep -qF "run.sh: the editor and the viewer open on $own" "$log"
+  check "  both programs ended with exit code 0" \
+    grep -qxF "run.sh: the editor ended (exit code 0)" "$log"
+  check "  (the viewer)" grep -qF "run.sh: the viewer ended (exit code 0)" "$log"
+  check "  no line but run.sh's own" only_own_lines "$log"
   nothing_left "$id"
-  check "the display and its window manager are still there" bash -c \
-    'kill -0 "$1" && kill -0 "$2" && timeout -k 5 20 xwininfo -display "$3" -root >/dev/null' _ \
-    "$own_xvfb" "$own_wm" "$display"
   run_pid=$id
   end_run
+}
+
+# run.sh twice on the caller's own display, one with a window manager (openbox on an
+# Xvfb of this test, 1600x1000, less high than the private display's 1280x1024), which
+# outlives both runs.
+own_display() {
+  local saved=${DISPLAY-} own own_size=1600x1000
+  TESTBED_SCREEN=$own_size testbed_start_xvfb own_xvfb "$work/own-xvfb.log" ||
+    { check "an X server for the test" false; return; }
+  own=$DISPLAY
+  if [ -n "$saved" ]; then export DISPLAY=$saved; else unset DISPLAY; fi
+  DISPLAY=$own setsid openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
+  own_wm=$!
+  within 30 eval 'on_own xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { check "openbox runs on $own" false; return; }
+  own_display_run 1
+  own_display_run 2
+  check "the display and its window manager are still there" bash -c \
+    'kill -0 "$1" && kill -0 "$2" && timeout -k 5 20 xwininfo -display "$3" -root >/dev/null' _ \
+    "$own_xvfb" "$own_wm" "$own"
   kill "$own_wm" "$own_xvfb" 2>/dev/null || true
   wait "$own_wm" 2>/dev/null || true
   own_wm= own_xvfb=
