@@ -340,13 +340,20 @@ programs_inside() {
 # Real input on the display, as the user gives it (X test input).
 own_click() { on_own xdotool mousemove "$1" "$2" click 1 && sleep 0.5; }
 own_key() { on_own xdotool key "$1"; }
-# The viewer is viewable at <width> <height> (or larger than them: "larger"), not iconic,
-# and neither is the desktop.
+# The viewer is viewable, not iconic, and neither is the desktop; and it has <width>
+# <height> <x> <y>, or ("full <width> <height>") it is larger than that and fills the
+# desktop's window, as the display shows it (a desktop larger than what the window
+# manager lets its window show would reach past it).
 viewer_is() {
-  local state w h x y
-  read -r state w h x y < <(own_geometry "$viewer") || return 1
+  local state w h x y dstate dw dh dx dy
+  read -r state w h x y < <(own_geometry "$viewer") &&
+    read -r dstate dw dh dx dy < <(own_geometry "$desktop") || return 1
   [ "$state" = IsViewable ] && not_iconic "$viewer" && not_iconic "$desktop" || return 1
-  if [ "$1" = larger ]; then [ "$w" -gt "$2" ] && [ "$h" -gt "$3" ]; else [ "$w $h $x $y" = "$*" ]; fi
+  if [ "$1" = full ]; then
+    [ "$w" -gt "$2" ] && [ "$h" -gt "$3" ] && [ "$w $h $x $y" = "$dw $dh $dx $dy" ]
+  else
+    [ "$w $h $x $y" = "$*" ]
+  fi
 }
 # A picture of the viewer's window, once it is drawn (not mostly black) and two pictures
 # 300 ms apart agree (60 s at most).
@@ -446,10 +453,10 @@ visible_point() {
 
 # One run.sh on the display: both programs shown inside a Wine desktop that fits the
 # display; a click into the editor, then on the viewer's title bar; Alt+Enter to full
-# screen (larger than its window, viewable, not iconic, and so still 2 s later), F1 there,
-# Alt+Enter back; nothing that takes the display's input over the editor; Escape ending
-# the viewer, then the editor (clicked, Escape), and run.sh ending with both exit codes 0.
-# A step that fails ends the run there.
+# screen (filling the desktop, larger than its window, viewable, not iconic, and so still
+# 2 s later), F1 there, Alt+Enter back; nothing that takes the display's input over the
+# editor; Escape ending the viewer, then the editor (clicked, Escape), and run.sh ending
+# with both exit codes 0. A step that fails ends the run there.
 own_display_run() {
   local round=$1 log=$work/own-display-$1.log status=0 id desktop editor viewer
   local state w h x y editor_point title_point before=$failed
@@ -468,10 +475,10 @@ own_display_run() {
     own_click $title_point &&
     on_own xdotool mousemove $((x + w / 2)) $((y + h / 2)) &&
     own_key alt+Return &&
-    step "Alt+Enter: the viewer is larger than its ${w}x$h window, viewable and not iconic" \
-      within 60 viewer_is larger "$w" "$h" &&
+    step "Alt+Enter: the viewer fills the desktop, larger than its ${w}x$h window, viewable, not iconic" \
+      within 60 viewer_is full "$w" "$h" &&
     sleep 2 &&
-    step "  and so it stays" viewer_is larger "$w" "$h" &&
+    step "  and so it stays" viewer_is full "$w" "$h" &&
     step "  F1 there changes its picture, and F1 again brings it back" f1_toggles &&
     own_key alt+Return &&
     step "Alt+Enter again: the viewer is back at ${w}x$h at $x,$y" \
