@@ -218,6 +218,15 @@ stop_once() {
   end_run
 }
 
+# Each failed try's report (_testbed_step), from its "failed" line to the end of the
+# prefix's Wine server, holds only what the command printed: the fake's one line.
+only_output() {
+  awk '/^testbed: .* failed \(status [0-9]+\)$/ { tries++; inside = 1; next }
+       /^testbed: ending the Wine server of / { inside = 0 }
+       inside && !/^testbed:   it printed:$/ && $0 != "    reg add refused" { bad = 1 }
+       END { exit !(tries && !bad) }' "$1"
+}
+
 # A start whose write of the editor's last profile fails: the registry write fails,
 # saying nothing, as a loaded machine may make it fail; every other Wine call is Wine's.
 failed_start() {
@@ -242,8 +251,7 @@ FAKE
   check "run.sh said which step of the start failed" \
     grep -qF "run.sh: the start failed while setting the editor's last profile" "$log"
   check "the failed command's own message was shown" grep -qxF "    reg add refused" "$log"
-  check "no list of what still runs, for a step that failed at once" \
-    bash -c '! grep -q "still running" "$1"' _ "$log"
+  check "no list of what still runs, for a step that failed at once" only_output "$log"
   check "the programs were not started" bash -c '! grep -q "simulated controllers" "$1"' _ "$log"
   nothing_left "$id"
   run_pid=$id
