@@ -5,11 +5,11 @@
 # it) and SIGTERM to run.sh alone. Each time run.sh must end within a bound with its
 # status (0, 130, 143), print no line of a process ended by a signal ("Killed") and, once
 # the programs have started, no line but its own (no program's complaint of a lost
-# display), report exit code 0 for both programs when they were closed, run the programs
-# outside its session (out of reach of the terminal's Ctrl-C) and end them before its
-# display, and leave nothing behind: no process of its session, of its bed (its Xvfb
-# above all, which runs in a session of its own) or of its Wine prefix, no namespace, no
-# folder, no mount; and before the programs start, print no line of the build (its
+# display), report exit code 0 for both programs when they were closed, run its Wine steps
+# and programs outside its session (out of reach of the terminal's Ctrl-C) and end them
+# before its display, and leave nothing behind: no process of its session, of its bed (its
+# Xvfb above all, which runs in a session of its own) or of its Wine prefix, no namespace,
+# no folder, no mount; and before the programs start, print no line of the build (its
 # output goes to a log). Then a start whose registry write fails (a fake wine first in
 # PATH, which says why) must say so with the command's own message, list no processes as
 # if it hung, end non-zero and leave nothing either; a build that fails (a fake cmake)
@@ -109,18 +109,37 @@ watch_display() {
 session_empty() { [ -z "$(pgrep -s "$1" 2>/dev/null)" ]; }
 # No Wine process of the run is in run.sh's session: a Ctrl-C in the terminal reaches
 # run.sh alone, whose teardown ends the programs (their own handling of it raced the
-# teardown). Finds at least the two programs. Says what it found when it fails.
+# teardown). <record> holds the session of each Wine command that run.sh started (its
+# bounded steps and its programs' jobs: record_sessions); of the processes there now, at
+# least the two programs are found. Says what it found when it fails.
 outside_session() {
-  local pid programs inside=
-  for pid in $(prefix_pids "$1"); do
-    [ "$(ps -o sid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$1" ] ||
+  local id=$1 record=$2 pid programs inside= steps jobs
+  for pid in $(prefix_pids "$id"); do
+    [ "$(ps -o sid= -p "$pid" 2>/dev/null | tr -d ' ')" != "$id" ] ||
       inside+=" $pid ($(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | cut -c1-100))"
   done
+  inside+=$(awk -v sid="$id" '$1 == sid { printf " (wine%s)", substr($0, length($1) + 1, 100) }' \
+    "$record" 2>/dev/null)
+  jobs=$(grep -c ' start /b /wait ' "$record" 2>/dev/null) || true
+  steps=$(grep -vc ' start /b /wait ' "$record" 2>/dev/null) || true
   programs=$(for name in TavroProfileEditor.exe TavroViewer.exe; do
     _testbed_program_pids "$(bed "$1")/prefix" "$name"; done | wc -l)
   [ -z "$inside" ] || echo "    in run.sh's session:$inside"
+  [ "${steps:-0}" -ge 1 ] && [ "${jobs:-0}" -ge 2 ] ||
+    echo "    Wine commands recorded: ${steps:-0} of steps, ${jobs:-0} of jobs"
   [ "$programs" -ge 2 ] || echo "    the programs' processes found: $programs"
-  [ -z "$inside" ] && [ "$programs" -ge 2 ]
+  [ -z "$inside" ] && [ "${steps:-0}" -ge 1 ] && [ "${jobs:-0}" -ge 2 ] && [ "$programs" -ge 2 ]
+}
+# record_sessions <record>: a wine first in PATH for run.sh that appends the session it
+# runs in and its arguments to <record>, then runs Wine's.
+record_sessions() {
+  mkdir -p "$work/session-bin"
+  cat >"$work/session-bin/wine" <<FAKE
+#!/usr/bin/env bash
+echo "\$(ps -o sid= -p \$\$ | tr -d ' ') \$*" >>"$1"
+exec "$(command -v wine)" "\$@"
+FAKE
+  chmod +x "$work/session-bin/wine"
 }
 bed_empty() { [ -z "$(bed_pids "$1")" ]; }
 prefix_empty() { [ -z "$(grep -lzxF "WINEPREFIX=$(bed "$1")/prefix" /proc/[0-9]*/environ 2>/dev/null)" ]; }
@@ -169,9 +188,11 @@ nothing_left() {
 
 # stop_once <how> <expected status>
 stop_once() {
-  local how=$1 expected=$2 log=$work/$1.log order=$work/$1.order status=0 id
+  local how=$1 expected=$2 log=$work/$1.log order=$work/$1.order sessions=$work/$1.sessions
+  local status=0 id
   echo "== run.sh stopped by $how"
-  start_run "$log"
+  record_sessions "$sessions"
+  start_run "$log" PATH="$work/session-bin:$PATH"
   id=$run_pid
   # The build is done; a fresh bed template takes tens of seconds more.
   if ! within 300 both_shown; then
@@ -180,7 +201,7 @@ stop_once() {
     end_run
     return
   fi
-  check "the run's Wine programs are in sessions of their own" outside_session "$id"
+  check "the run's Wine steps and programs are in sessions of their own" outside_session "$id" "$sessions"
   # For the signals, the editor stands still first (SIGSTOP), as a program that is slow to
   # leave on a busy machine: the teardown then has to end it with SIGKILL.
   if [ "$expected" != 0 ]; then
