@@ -33,10 +33,22 @@ second=$(cat "$run/second.display")
 
 # Two runs that found the same number free at once: this start is told that the other
 # server's number is still free (no lower one is), as it was when both looked, and starts
-# its Xvfb in a network namespace of its own, as a bed does.
+# its Xvfb in a network namespace of its own, as a bed does. That Xvfb meets the other's
+# lock only after the start's first look at the display (its pause before the next one;
+# 10 s at most), so the look always finds it running beside the other server's socket.
 (
   eval "real_free() $(declare -f _testbed_display_free | tail -n +2)"
   _testbed_display_free() { [ "$1" -ge "${other#:}" ] && { [ "$1" = "${other#:}" ] || real_free "$1"; }; }
+  looked=$run/raced.looked
+  mkdir -p "$run/raced-bin"
+  cat >"$run/raced-bin/Xvfb" <<EOF
+#!/bin/sh
+[ "\$1" = "$other" ] && for _ in \$(seq 100); do [ -e "$looked" ] && break; sleep 0.1; done
+exec $(command -v Xvfb) "\$@"
+EOF
+  chmod +x "$run/raced-bin/Xvfb"
+  PATH=$run/raced-bin:$PATH
+  sleep() { : >"$looked"; command sleep "$@"; }
   testbed_start_xvfb raced "$run/raced-xvfb.log" unshare --net || exit 1
   echo "$DISPLAY $raced" >"$run/raced"
 ) || { echo "the racing start failed:"; cat "$run/raced-xvfb.log"; exit 1; }
