@@ -2,9 +2,10 @@
 # error reach the caller's, and the status is the program's Windows exit code; a crash
 # still names its fault (status 5 and Wine's line); a program whose Unix process is
 # killed from outside, as the teardown kills one slow to leave, reads as 0 (the Windows
-# side never ended it); and no shell reports a kill ("Killed"), also not that of the
-# process the waiting shell waits for (Wine's start, which the teardown ends with the
-# rest of the prefix), which a shell would report. Each call has a bound of its own.
+# side never ended it) and nothing reports that kill; and no shell reports the kill of
+# the process that the waiting shell waits for (Wine's start, which the teardown ends with
+# the rest of the prefix), which a shell would report ("Killed"). Each call has a bound
+# of its own.
 # Sourced by scripts/netns-test.sh.
 . tests/testbed/checks.sh
 probe=$NETNS_WIN_BIN/job_probe.exe
@@ -46,10 +47,13 @@ kill_waiting() {
 }
 no_report() { ! grep Killed "$err"; }
 
+# The program's process is no shell's child (Wine starts it detached, and start waits
+# for it through the Wine server): its kill alone ends nothing that a shell waits for.
 kill_waiting job_probe.exe
 check "the waiting program's process was found and killed" [ -n "$killed" ]
 check "killed from outside, it reads as 0 (status $status)" [ "$status" = 0 ]
-check "  and no shell reports it" no_report
+check "  and our standard error reports no kill (start, which waits for it, ended normally)" \
+  no_report
 
 # The process that the waiting shell waits for is start's: its death by a signal is what
 # a shell reports. The probe, which start leaves behind, goes after it.
