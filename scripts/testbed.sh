@@ -272,7 +272,7 @@ testbed_pid_room() {
   max=$(cat /proc/sys/kernel/pid_max 2>/dev/null) || return 0
   [ "$max" -lt "$TESTBED_PID_MAX" ] || return 0
   if echo "$TESTBED_PID_MAX" 2>/dev/null >/proc/sys/kernel/pid_max; then
-    echo "testbed: raised kernel.pid_max from $max to $TESTBED_PID_MAX (see the README)" >&2
+    echo "testbed: raised kernel.pid_max from $max to $TESTBED_PID_MAX (see docs/testing.md)" >&2
     return 0
   fi
   [ -n "$TESTBED_PID_WARNED" ] ||

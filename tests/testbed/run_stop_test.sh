@@ -480,6 +480,15 @@ visible_point() {
   return 1
 }
 
+# With TAVRO_UPDATE_SCREENSHOTS=1, the first run's display at half its size replaces
+# docs/screenshots/own-display.png.
+own_screenshot() {
+  [ "$1" = 1 ] && [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ] || return 0
+  on_own import -window root "$work/own-display.png" &&
+    timeout -k 5 60 convert "$work/own-display.png" -resize 50% -strip \
+      "$root/docs/screenshots/own-display.png" && echo "    updated docs/screenshots/own-display.png"
+}
+
 # One run.sh on the display: both programs shown inside a Wine desktop that fits the
 # display; a click into the editor, then on the viewer's title bar; Alt+Enter to full
 # screen (filling the desktop, larger than its window, viewable, not iconic, and so still
@@ -502,6 +511,7 @@ own_display_run() {
     step "  and, the editor clicked there ($editor_point), a point of the viewer's title bar" \
       pick_title_point &&
     own_click $title_point &&
+    own_screenshot "$round" &&
     on_own xdotool mousemove $((x + w / 2)) $((y + h / 2)) &&
     own_key alt+Return &&
     step "Alt+Enter: the viewer fills the desktop, larger than its ${w}x$h window, viewable, not iconic" \
