@@ -10,13 +10,15 @@
 #
 # The programs appear on the operator's display when $DISPLAY names a local X server
 # (":0"; keep it through sudo with `sudo -E` or `sudo DISPLAY=$DISPLAY XAUTHORITY=...`),
-# otherwise on a private Xvfb inside the bed. Closing both (or Ctrl-C, or SIGTERM) stops
-# the simulator, Wine and the bed; after a close each program's exit code is printed,
-# the one its Windows side ended with (netns_wine_job, which also passes on what the
-# programs print), and the teardown adds no line. A step of the start that fails says
-# which one, and the run ends non-zero. The build's output goes to <build>/run/build.log
-# and is shown when the build fails; it waits for another build or test run on the same
-# build folder (scripts/build.sh), saying so. Needs root (packages, network namespaces).
+# otherwise on a private Xvfb inside the bed; either way inside a Wine desktop that fits
+# the display (in its window manager's frame, if any). Closing both (or Ctrl-C, or
+# SIGTERM) stops the simulator, Wine and the bed; after a close each program's exit code
+# is printed, the one its Windows side ended with (netns_wine_job, which also passes on
+# what the programs print), and the teardown adds no line. A step of the start that fails
+# says which one, and the run ends non-zero. The build's output goes to
+# <build>/run/build.log and is shown when the build fails; it waits for another build or
+# test run on the same build folder (scripts/build.sh), saying so. Needs root (packages,
+# network namespaces).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export TAVRO_BUILD=${TAVRO_BUILD:-$root/build}
