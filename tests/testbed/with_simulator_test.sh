@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tests/e2e/with_simulator.sh with a fake simulator and helper (native, no network):
 # SIGTERM ends the command with everything it started (a child of its own, as wine-run
-# has wine) and both peers within 2 s, status 143; a command that ends passes its exit
+# has wine, by that signal) and both peers, status 143; a command that ends passes its exit
 # code on, the points of the record are counted and the peers go; a simulator that does
 # not start fails loudly (status 1).
 set -uo pipefail
@@ -37,12 +37,13 @@ echo $$ >"$FAKE_DIR/helper.pid"
 echo ready
 exec sleep 1000
 FAKE
-# The command: a shell that waits for a child of its own, or ends with $1.
+# The command: a shell that waits for a child of its own, or ends with $1. The child
+# notes a SIGTERM before it ends (a SIGKILL leaves no note).
 cat >"$work/command" <<'FAKE'
 #!/usr/bin/env bash
 echo $$ >"$FAKE_DIR/command.pid"
 [ -n "${1:-}" ] && exit "$1"
-sleep 1000 &
+bash -c 'trap "echo TERM >\"\$FAKE_DIR/child.signal\"; exit 143" TERM; sleep 1000 & wait' &
 echo $! >"$FAKE_DIR/child.pid"
 wait
 FAKE
@@ -83,15 +84,19 @@ check() {  # name, test...
   if "$@"; then echo "  PASS $name"; else echo "  FAIL $name"; failures=$((failures + 1)); cat "$work/out"; fi
 }
 
-# SIGTERM while the command runs: everything of the run ends within 2 s.
+# SIGTERM while the command runs: everything of the run ends, the command's group by
+# that signal. (with_simulator.sh kills what is left 2 s later; a bound on the time alone
+# would tell the two apart only on a quiet machine.)
 start
 within 50 alive child
 check "the command, its child and both peers run" \
   eval 'alive command && alive child && alive simulator && alive helper'
 kill -TERM "$run_pid"
-check "with_simulator.sh ends within 2 s of SIGTERM" within 20 ended
-check "nothing of it remains within 2 s (command, its child, simulator, helper)" \
-  within 20 none_alive command child simulator helper
+check "with_simulator.sh ends after SIGTERM" within 300 ended
+check "nothing of it remains (command, its child, simulator, helper)" \
+  within 300 none_alive command child simulator helper
+check "  the command's child was ended by the SIGTERM, not killed after it" \
+  grep -qx TERM "$FAKE_DIR/child.signal"
 status=$(status_of_run)
 check "status 143 after SIGTERM (was $status)" [ "$status" = 143 ]
 
