@@ -384,14 +384,19 @@ viewer_is() {
     [ "$w $h $x $y" = "$*" ]
   fi
 }
+# A picture of the viewer's window as the display shows it, into <file>.
+viewer_shot() {
+  local state w h x y
+  read -r state w h x y < <(own_geometry "$viewer") &&
+    on_own import -window root -crop "${w}x$h+$x+$y" +repage "$1"
+}
 # A picture of the viewer's window, once it is drawn (not mostly black) and two pictures
 # 300 ms apart agree (60 s at most).
 viewer_picture() {
-  local state w h x y last=$work/last.png
-  read -r state w h x y < <(own_geometry "$viewer") || return 1
+  local last=$work/last.png
   rm -f "$last"
   for _ in $(seq 120); do
-    on_own import -window root -crop "${w}x$h+$x+$y" +repage "$1" || return 1
+    viewer_shot "$1" || return 1
     if [ -f "$last" ] && [ "$(differing "$last" "$1")" = 0 ] &&
        [ "$(on_own convert "$1" -format '%[fx:mean > 0.05]' info:)" = 1 ]; then
       return 0
@@ -410,10 +415,9 @@ differing() {
 # now_differs <picture> <op> <count>: within 60 s, a picture of the viewer's window
 # differs from <picture> in <op> <count> pixels; the count into $differ.
 now_differs() {
-  local state w h x y now=$work/now.png
-  read -r state w h x y < <(own_geometry "$viewer") || return 1
+  local now=$work/now.png
   for _ in $(seq 200); do
-    on_own import -window root -crop "${w}x$h+$x+$y" +repage "$now" || return 1
+    viewer_shot "$now" || return 1
     differ=$(differing "$1" "$now")
     [ "$differ" "$2" "$3" ] && return 0
     sleep 0.1
@@ -489,6 +493,9 @@ own_screenshot() {
       "$root/docs/screenshots/own-display.png" && echo "    updated docs/screenshots/own-display.png"
 }
 
+# A check whose failure ends the run's steps: false when it failed.
+step() { local before=$failed; check "$@"; [ "$failed" = "$before" ]; }
+
 # One run.sh on the display: both programs shown inside a Wine desktop that fits the
 # display; a click into the editor, then on the viewer's title bar; Alt+Enter to full
 # screen (filling the desktop, larger than its window, viewable, not iconic, and so still
@@ -501,7 +508,6 @@ own_display_run() {
   echo "== run.sh on a display with a window manager, run $round"
   start_run "$log" DISPLAY="$own"
   id=$run_pid
-  step() { local before=$failed; check "$@"; [ "$failed" = "$before" ]; }
   {
     step "both programs are shown inside a Wine desktop" within 300 programs_inside &&
     step "  which openbox manages and which fits the display with its frame" desktop_fits &&
