@@ -504,7 +504,7 @@ step() { local before=$failed; check "$@"; [ "$failed" = "$before" ]; }
 # with both exit codes 0. A step that fails ends the run there.
 own_display_run() {
   local round=$1 log=$work/own-display-$1.log status=0 id desktop editor viewer
-  local state w h x y editor_point title_point before=$failed
+  local state w h x y editor_point title_point before=$failed steps_held=1
   echo "== run.sh on a display with a window manager, run $round"
   start_run "$log" DISPLAY="$own"
   id=$run_pid
@@ -540,21 +540,18 @@ own_display_run() {
     [ "$failed" != "$before" ] || check "the X input on the display was given" false
     echo "    the viewer: $(own_geometry "$viewer"), the editor: $(own_geometry "$editor")"
     kill -TERM "$run_pid"
-    await_end 60 "$id"
-    sed 's/^/  | /' "$log"
-    nothing_left "$id"
-    run_pid=$id
-    end_run
-    return
+    steps_held=
   }
   await_end 60 "$id"
   sed 's/^/  | /' "$log"
-  check "the editor closed by Escape: run.sh ended with status 0 (status $status)" [ "$status" = 0 ]
-  check "  it said where the programs open" grep -qF "run.sh: the editor and the viewer open on $own" "$log"
-  check "  both programs ended with exit code 0" \
-    grep -qxF "run.sh: the editor ended (exit code 0)" "$log"
-  check "  (the viewer)" grep -qF "run.sh: the viewer ended (exit code 0)" "$log"
-  check "  no line but run.sh's own" only_own_lines "$log"
+  if [ -n "$steps_held" ]; then
+    check "the editor closed by Escape: run.sh ended with status 0 (status $status)" [ "$status" = 0 ]
+    check "  it said where the programs open" grep -qF "run.sh: the editor and the viewer open on $own" "$log"
+    check "  both programs ended with exit code 0" \
+      grep -qxF "run.sh: the editor ended (exit code 0)" "$log"
+    check "  (the viewer)" grep -qF "run.sh: the viewer ended (exit code 0)" "$log"
+    check "  no line but run.sh's own" only_own_lines "$log"
+  fi
   nothing_left "$id"
   run_pid=$id
   end_run
