@@ -145,8 +145,19 @@ void ResizeWindow(HWND window, UINT width, UINT height, bool clampToMonitor) {
   RECT frame = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
   if (clampToMonitor) {
-    const FitBox box = ClampWindowToWorkArea(ToFit(frame), ToFit(AdapterWorkArea()));
+    const FitRect work = ToFit(AdapterWorkArea());
+    const FitBox box = ClampWindowToWorkArea(ToFit(frame), work);
     SetWindowPos(window, nullptr, box.x, box.y, box.width, box.height, SWP_NOZORDER);
+    // The window's minimum tracking size may have made it larger than asked, to the right
+    // and downwards: it is placed as it ended up.
+    RECT taken = {};
+    GetWindowRect(window, &taken);
+    if (taken.right - taken.left != box.width || taken.bottom - taken.top != box.height) {
+      const FitBox placed = PlaceTakenWindow(ToFit(taken), work);
+      if (placed.x != taken.left || placed.y != taken.top) {
+        SetWindowPos(window, nullptr, placed.x, placed.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+      }
+    }
   } else {
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOMOVE);

@@ -24,3 +24,20 @@ FitBox ClampWindowToWorkArea(const FitRect& frame, const FitRect& work) {
   }
   return box;
 }
+
+namespace {
+
+// The start of a length centred in a span, or the span's start when it is longer.
+long CentredStart(long start, long span, long length) {
+  return length > span ? start : start + (span - length) / 2;
+}
+
+}  // namespace
+
+FitBox PlaceTakenWindow(const FitRect& taken, const FitRect& work) {
+  FitBox box = {taken.left, taken.top, taken.right - taken.left, taken.bottom - taken.top};
+  if (FitRectInside(taken, work)) return box;
+  box.x = CentredStart(work.left, work.right - work.left, box.width);
+  box.y = CentredStart(work.top, work.bottom - work.top, box.height);
+  return box;
+}

@@ -21,3 +21,10 @@ bool FitRectInside(const FitRect& inner, const FitRect& outer);
 // fitted into the work area: width and height no larger than the work area's; centred
 // in it when r does not lie inside it, else at r's own corner.
 FitBox ClampWindowToWorkArea(const FitRect& frame, const FitRect& work);
+
+// Where a window goes that has taken another size than it was given (its own limits,
+// such as its minimum tracking size, overrule SetWindowPos): the taken rectangle as it
+// is when it lies inside the work area, else that size centred in the work area, with
+// its top left kept inside the area in each direction in which it is larger than the area
+// (so that its title bar can be reached).
+FitBox PlaceTakenWindow(const FitRect& taken, const FitRect& work);

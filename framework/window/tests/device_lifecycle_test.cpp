@@ -480,6 +480,36 @@ TEST(DeviceLifecycle, ClampedToTheMonitorTheWindowIsCentredKeptOrLeftMaximised) 
   }
 }
 
+// The start-up size, 640 x 480, is below the window's minimum tracking size of 900 x 600
+// (its own WM_GETMINMAXINFO), so that the window grows from where it was centred.
+TEST(DeviceLifecycle, AWindowThatGrewToItsMinimumSizeIsPlacedAsItEndedUp) {
+  struct StartCase {
+    const char* name;
+    RECT work;
+    POINT corner;
+  } const cases[] = {
+      {"a 1024 x 768 desktop: centred, wholly inside", {0, 0, 1022, 743}, {61, 71}},
+      {"an 800 x 600 desktop, smaller than the window: at its top left", {0, 0, 798, 575},
+       {0, 0}},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeAdapter adapter = PrimaryCard();
+    adapter.monitor = reinterpret_cast<HMONITOR>(0x1001);
+    FakeBed bed({adapter});
+    FakeMonitors monitors({{adapter.monitor, {0, 0, c.work.right + 2, c.work.bottom + 25}, c.work}});
+    ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(640, 480), true));
+    RECT bounds = {};
+    GetWindowRect(bed.scope.Window(), &bounds);
+    EXPECT_EQ(900, bounds.right - bounds.left);
+    EXPECT_EQ(600, bounds.bottom - bounds.top);
+    EXPECT_EQ(c.corner.x, bounds.left);
+    EXPECT_EQ(c.corner.y, bounds.top);
+    const SIZE client = ClientSize(bed.scope.Window());
+    EXPECT_EQ(static_cast<UINT>(client.cx), GetDeviceSettings().presentParams.BackBufferWidth);
+  }
+}
+
 TEST(DeviceLifecycle, AWindowThatCannotTakeTheSizeGetsADeviceOfItsClientSize) {
   const RECT area = {0, 0, 1280, 1024};
   const RECT work = {0, 0, 1280, 700};  // too low for a client area of 900 x 800

@@ -51,6 +51,35 @@ TEST(WindowFit, ClampsAndCentresInTheWorkArea) {
   }
 }
 
+struct TakenCase {
+  const char* name;
+  FitRect taken;  // where the window ended up, at the size it took
+  FitRect work;
+  FitBox expected;
+};
+
+TEST(WindowFit, AWindowThatTookAnotherSizeIsPlacedAsItEndedUp) {
+  const TakenCase cases[] = {
+      {"inside the area stays", {61, 71, 961, 671}, {0, 0, 1022, 743}, {61, 71, 900, 600}},
+      // The 640 x 480 client's frame centred in a 1024 x 768 desktop, grown to 900 x 600.
+      {"grown past the right edge is centred", {183, 112, 1083, 712}, {0, 0, 1022, 743},
+       {61, 71, 900, 600}},
+      {"centred in an area off the origin", {1400, 300, 2300, 900}, {1280, 40, 2302, 783},
+       {1341, 111, 900, 600}},
+      {"larger than the area keeps its top left inside it", {-50, -12, 850, 588},
+       {0, 0, 798, 575}, {0, 0, 900, 600}},
+      {"larger only in width is centred in height", {-50, 100, 850, 700}, {0, 0, 798, 743},
+       {0, 71, 900, 600}},
+  };
+  for (const TakenCase& c : cases) {
+    const FitBox box = PlaceTakenWindow(c.taken, c.work);
+    EXPECT_EQ(c.expected.x, box.x) << c.name;
+    EXPECT_EQ(c.expected.y, box.y) << c.name;
+    EXPECT_EQ(c.expected.width, box.width) << c.name;
+    EXPECT_EQ(c.expected.height, box.height) << c.name;
+  }
+}
+
 TEST(WindowFit, InsideAllowsTouchingEdgesOnly) {
   const FitRect work = {0, 0, 100, 100};
   EXPECT_TRUE(FitRectInside({0, 0, 100, 100}, work));
