@@ -249,7 +249,7 @@ _netns_desktop_size() {
 # has given it back, and Direct3D then minimises the full-screen window. Inside a Wine
 # desktop Wine ignores such a loss of the X focus and activation follows Windows' rules,
 # whatever manages the display (the X focus itself still follows SetFocus: see
-# RefocusFullScreenWindow).
+# TakeFocusAfresh in framework/window/DeviceLifecycle.h).
 _netns_prepare_template() {
   local template=$1 status=0
   mkdir -p "$(dirname "$template")"

@@ -14,6 +14,7 @@ bool g_WindowedTopmost = false;
 UINT g_WindowedWidth = 0, g_WindowedHeight = 0;
 UINT g_FullScreenWidth = 0, g_FullScreenHeight = 0;
 bool g_InSizeMove = false;
+bool g_ClickActivated = false;
 
 BYTE g_ShowHelp = 1;
 BYTE g_ShowDetails = 0;
@@ -30,6 +31,7 @@ void ResetFrameworkGlobals() {
   g_WindowedWidth = g_WindowedHeight = 0;
   g_FullScreenWidth = g_FullScreenHeight = 0;
   g_InSizeMove = false;
+  g_ClickActivated = false;
   g_ShowHelp = 1;
   g_ShowDetails = 0;
   g_RuntimeLookups = {};

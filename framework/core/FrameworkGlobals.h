@@ -47,6 +47,9 @@ extern UINT g_WindowedWidth, g_WindowedHeight;
 extern UINT g_FullScreenWidth, g_FullScreenHeight;
 // True between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE (the window procedure).
 extern bool g_InSizeMove;
+// True from a click's activation of the window (WM_ACTIVATE with WA_CLICKACTIVE) to the
+// press of that click, at which the window takes the focus afresh (the window procedure).
+extern bool g_ClickActivated;
 
 // ---- The viewer's values that the framework holds ----
 

@@ -54,8 +54,26 @@ void DropFailedDevice() {
   g_DXState->m_deviceSettings = nullptr;
 }
 
+// The foreground window when it belongs to another thread than the window, else null.
+HWND OtherThreadsForeground(HWND window) {
+  HWND foreground = GetForegroundWindow();
+  if (!foreground || GetWindowThreadProcessId(foreground, nullptr) ==
+                         GetWindowThreadProcessId(window, nullptr)) {
+    return nullptr;
+  }
+  return foreground;
+}
+
+// Called on the full-screen window's thread once the window handed the activation has
+// handled every message sent to it before: data is the full-screen window.
+void CALLBACK PostRefocus(HWND, UINT, ULONG_PTR data, LRESULT) {
+  PostMessageW(reinterpret_cast<HWND>(data), WM_REFOCUS_FULL_SCREEN, 0, 0);
+}
+
 // Restyles the window for the mode of the new settings, saving what windowed mode had.
-void StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target) {
+// Returns the window of another thread that hiding the window for full screen activated,
+// else null.
+HWND StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target) {
   HWND window = g_DXState->m_hWnd;
   if (IsWindowed(&target)) {
     if (old && !IsWindowed(old)) {
@@ -68,7 +86,7 @@ void StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target)
       // no settings behind: give the window its frame back.
       SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(g_WindowedStyle));
     }
-    return;
+    return nullptr;
   }
   if (!old || IsWindowed(old)) {
     g_DXState->m_windowedPlacement.length = sizeof(WINDOWPLACEMENT);
@@ -82,6 +100,7 @@ void StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target)
     }
   }
   ShowWindow(window, SW_HIDE);
+  HWND handedTo = OtherThreadsForeground(window);
   SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(kFullScreenStyle));
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
@@ -91,6 +110,7 @@ void StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target)
     placement.flags &= ~static_cast<UINT>(WPF_RESTORETOMAXIMIZED);
     SetWindowPlacement(window, &placement);
   }
+  return handedTo;
 }
 
 FitRect ToFit(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
@@ -228,7 +248,7 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
   g_DXState->m_deviceSettings = next;
   HWND window = g_DXState->m_hWnd;
 
-  StyleWindowForMode(old.get(), *next);
+  HWND handedTo = StyleWindowForMode(old.get(), *next);
   // The old device goes; the new settings stay.
   if (old) CleanupEnvironment(false);
 
@@ -270,9 +290,12 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
 
   if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
   // Hiding the active window for full screen handed the activation to another window,
-  // and Direct3D gave it back while the window was hidden; the window now shown takes
-  // the focus afresh (RefocusFullScreenWindow), once the messages of the change have gone.
-  if (!windowed) PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
+  // and it came back while the window was hidden: the window now shown takes the focus
+  // afresh once the other window's thread has handled both (RefocusFullScreenWindow).
+  if (!windowed && !(handedTo && SendMessageCallbackW(handedTo, WM_NULL, 0, 0, PostRefocus,
+                                                      reinterpret_cast<ULONG_PTR>(window)))) {
+    PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
+  }
   g_setThreadExecutionState(IsWindowedMode() ? ES_CONTINUOUS : ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
   return S_OK;
 }
@@ -358,10 +381,17 @@ HMONITOR AdapterMonitor(const DeviceSettings& settings) {
   return direct3D ? direct3D->GetAdapterMonitor(settings.adapterOrdinal) : nullptr;
 }
 
-void RefocusFullScreenWindow(HWND window) {
-  if (IsWindowedMode() || GetForegroundWindow() != window || GetFocus() != window) return;
+void TakeFocusAfresh(HWND window) {
+  if (GetForegroundWindow() != window || GetFocus() != window) return;
   SetFocus(nullptr);
   SetFocus(window);
+}
+
+void RefocusFullScreenWindow(HWND window) {
+  if (IsWindowedMode()) return;
+  const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
+  if (age < kRefocusMessageAgeMs) Sleep(kRefocusMessageAgeMs - age);
+  TakeFocusAfresh(window);
 }
 
 void Shutdown() {

@@ -39,16 +39,34 @@ void UpdateBackBufferDesc();
 // The monitor of the settings' adapter; null without a Direct3D object.
 HMONITOR AdapterMonitor(const DeviceSettings& settings);
 
-// Posted by ApplyDeviceSettings to the window it has shown in full screen; the window
-// procedure calls RefocusFullScreenWindow.
+// The window, when it is the foreground window and holds the focus, takes the focus
+// once more (SetFocus(null), then SetFocus(window)); on Windows the focus stays where it
+// is. Wine's X11 driver gives its own keyboard focus to a window only inside SetFocus,
+// stamped with the time of the thread's last message, and the X server ignores a request
+// stamped earlier than the focus's last change or later than its own clock. The request
+// made when a window is activated can carry the time of a message from before, or fail
+// on a window that is hidden, and another program's thread that handles its activation
+// late (after the activation has moved on) makes its own with a later time: the keys then
+// go to that program's window, whose inactive thread drops them. Called where the
+// thread's last message is the input that activated the window (the press of an
+// activating click, MainWindowProc) or came after every other request
+// (RefocusFullScreenWindow).
+void TakeFocusAfresh(HWND window);
+
+// Posted to the window that ApplyDeviceSettings has shown in full screen, once the window
+// of another thread that the switch handed the activation to (hiding the active window
+// activates the next one) has handled what the switch sent it: that activation and its
+// end. The window procedure calls RefocusFullScreenWindow.
 constexpr UINT WM_REFOCUS_FULL_SCREEN = WM_APP + 1;
 
-// The full-screen window that is the foreground window and holds the focus takes the
-// focus once more: the switch hid it while it was active, the activation went to
-// another window and came back while it was hidden, and a window system that gives its
-// own keyboard focus only to a shown window (Wine's X11 driver, which then leaves it with
-// that other window, so that the keys go there) gives it now. On Windows the focus stays
-// where it is. Nothing in windowed mode or while another window is in front.
+// How old the message that calls RefocusFullScreenWindow is at least when the window takes
+// the focus: Wine's clock for message times runs in steps of up to 16 ms, so that the
+// time of a message just posted can lie ahead of the X server's clock.
+constexpr DWORD kRefocusMessageAgeMs = 50;
+
+// In full screen, the window takes the focus afresh (TakeFocusAfresh) with the time of the
+// message that called it, waiting first until that message is kRefocusMessageAgeMs old.
+// Nothing in windowed mode or while another window is in front.
 void RefocusFullScreenWindow(HWND window);
 
 // The end after a fatal failure: closes the window (which ends the message loop),

@@ -65,6 +65,21 @@ void OnActivateApp(bool active) {
 // The device cursor is in use: active, full screen, with a device.
 bool DeviceCursorShown() { return g_DXState->m_active && !IsWindowedMode() && g_DXState->m_device; }
 
+// A press of a mouse button, in the client area or on the frame.
+bool IsButtonPress(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN: return true;
+    default: return false;
+  }
+}
+
 bool IsFrameCommand(WPARAM command) {
   switch (command & 0xFFF0) {
     case SC_SIZE:
@@ -129,6 +144,12 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
     ScreenToClient(hWnd, &point);
     lParam = MAKELPARAM(static_cast<short>(point.x), static_cast<short>(point.y));
   }
+  // The press of the click that activated the window: the window takes the focus afresh
+  // with the click's time (TakeFocusAfresh), before the panel and the camera see it.
+  if (g_ClickActivated && IsButtonPress(message)) {
+    g_ClickActivated = false;
+    TakeFocusAfresh(hWnd);
+  }
   if (g_ControlDialog.MsgProc(hWnd, message, wParam, lParam)) return 0;
   g_Camera.HandleWindowMessage(hWnd, message, wParam, lParam);
 
@@ -157,6 +178,7 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {kViewerMinimumWidth,
                                                                kViewerMinimumHeight};
       break;
+    case WM_ACTIVATE: g_ClickActivated = LOWORD(wParam) == WA_CLICKACTIVE; break;
     case WM_ACTIVATEAPP: OnActivateApp(wParam == TRUE); break;
     case WM_SETCURSOR:
       if (DeviceCursorShown()) {
