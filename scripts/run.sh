@@ -98,10 +98,18 @@ netns_wine_job "$NETNS_WIN_BIN/TavroProfileEditor.exe" &
 editor_pid=$!
 netns_wine_job "$NETNS_WIN_BIN/TavroViewer.exe" &
 viewer_pid=$!
-editor_status=0 viewer_status=0
-wait "$editor_pid" || editor_status=$?
-echo "run.sh: the editor ended (exit code $editor_status)"
-wait "$viewer_pid" || viewer_status=$?
-echo "run.sh: the viewer ended (exit code $viewer_status); stopping the simulator and the test bed"
+# Each program's line as it ends, whichever ends first; the last one says what follows.
+first_pid= first_status=0 second_status=0
+wait -n -p first_pid "$editor_pid" "$viewer_pid" || first_status=$?
+if [ "$first_pid" = "$editor_pid" ]; then
+  first=editor second=viewer second_pid=$viewer_pid
+else
+  first=viewer second=editor second_pid=$editor_pid
+fi
+echo "run.sh: the $first ended (exit code $first_status)"
+wait "$second_pid" || second_status=$?
+echo "run.sh: the $second ended (exit code $second_status); stopping the simulator and the test bed"
+if [ "$first" = editor ]; then editor_status=$first_status viewer_status=$second_status
+else editor_status=$second_status viewer_status=$first_status; fi
 [ "$editor_status" -eq 0 ] && exit "$viewer_status"
 exit "$editor_status"

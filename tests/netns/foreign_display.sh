@@ -4,8 +4,10 @@
 # so it never replaces, nor at its end removes, another server's socket. The other server
 # runs in the machine's own namespace, as a desktop's does, and the second bed comes and
 # goes beside this script's own; a start that raced the other server for its number
-# (told it was free) takes the next one, refused by the other's lock file. Sourced by
-# scripts/netns-test.sh.
+# (told it was free) takes the next one, refused by the other's lock file. A server that
+# took no lock file (an X server started with -displayfd takes none; some display managers
+# start a desktop's so), reachable only through its socket file, keeps its display too.
+# Sourced by scripts/netns-test.sh.
 . tests/testbed/checks.sh
 run=$NETNS_RUN own=$DISPLAY
 inode() { stat -c %i "/tmp/.X11-unix/X${1#:}" 2>/dev/null; }
@@ -14,8 +16,9 @@ reachable() { timeout -k 5 20 unshare --net xwininfo -root -display "$1" >/dev/n
 
 # The other server, the racing one and, when this script is stopped while it stands, the
 # second bed go too.
-other_pid= raced_pid= second_id=$NETNS_ID-second
-trap 'kill $other_pid $raced_pid 2>/dev/null; netns_down; netns_down_id "$second_id"' EXIT
+other_pid= raced_pid= lockless_pid= beside_pid= second_id=$NETNS_ID-second
+trap 'kill $other_pid $raced_pid $lockless_pid $beside_pid 2>/dev/null; netns_down
+  netns_down_id "$second_id"' EXIT
 testbed_start_xvfb other_pid "$run/other-xvfb.log"
 other=$DISPLAY
 export DISPLAY=$own
@@ -64,4 +67,20 @@ check "the other server is reachable from another network namespace" reachable "
 check "the racing start took the next display, not the other server's" [ "$raced" != "$other" ]
 check "  the other server still keeps its socket file" [ "$(inode "$other")" = "$other_inode" ]
 check "  and is still reachable" reachable "$other"
+
+# The server without a lock file has the lowest free number, and its own network
+# namespace: a start after it finds neither its lock file nor its socket in this one.
+testbed_start_xvfb lockless_pid "$run/lockless-xvfb.log" unshare --net
+lockless=$DISPLAY
+rm -f "/tmp/.X${lockless#:}-lock"
+lockless_inode=$(inode "$lockless")
+testbed_start_xvfb beside_pid "$run/beside-xvfb.log" unshare --net
+beside=$DISPLAY
+export DISPLAY=$own
+echo "  the server without a lock file on $lockless, the start after it on $beside"
+check "a start beside a server without a lock file took another display" [ "$beside" != "$lockless" ]
+check "  that server keeps its socket file" [ "$(inode "$lockless")" = "$lockless_inode" ]
+kill "$beside_pid"
+for _ in $(seq 50); do _testbed_alive "$beside_pid" || break; sleep 0.1; done
+check "  and is reachable once the other server has gone" reachable "$lockless"
 checks_end

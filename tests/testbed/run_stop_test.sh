@@ -15,10 +15,12 @@
 # if it hung, end non-zero and leave nothing either; a build that fails (a fake cmake)
 # must have its output shown and end with its status; and a Ctrl-C during the build must
 # end run.sh with 130 and no line of the build. Last, run.sh twice on a display of the
-# caller's with a window manager, worked with real clicks and keys (X test input): the
-# programs inside a Wine desktop that fits the display, the viewer to full screen and
-# back by Alt+Enter beside the editor, F1 reaching it there, nothing left that takes the
-# display's input, Escape ending the viewer and then the editor; the display stays.
+# caller's with a window manager, and once on a small one, worked with real clicks and
+# keys (X test input): the programs inside a Wine desktop that fits the display, the
+# viewer's first window wholly inside it, the viewer to full screen and back by Alt+Enter
+# beside the editor, F1 reaching it there, nothing left that takes the display's input,
+# Escape ending the viewer (its exit code printed at once) and then the editor; the
+# display stays.
 # Prints "N passed, N failed". Needs root and an existing build; run from scripts/test.sh,
 # which holds the build folder's lock and passes it on (TAVRO_BUILD_LOCKED).
 #   tests/testbed/run_stop_test.sh [build-dir [case...]]    (default: build, every case:
@@ -30,6 +32,7 @@ build=$(cd "${1:-$root/build}" && pwd)
 
 . "$root/scripts/netns.sh"
 . "$root/tests/testbed/checks.sh"
+. "$root/tests/testbed/display_input.sh"
 work=$(mktemp -d /tmp/tavro-run-stop-test.XXXXXX)
 run_pid= watch_pid=
 # A run that did not stop is ended with its session, and its bed removed.
@@ -146,6 +149,12 @@ prefix_empty() { [ -z "$(grep -lzxF "WINEPREFIX=$(bed "$1")/prefix" /proc/[0-9]*
 no_namespace() { ! ip netns list | grep -qE "^tvb-(pc|lan)-$1( |\$)"; }
 no_mount() { ! grep -qF "$(bed "$1")/" /proc/mounts; }
 
+# ended_with <program> <code> <log>: run.sh's line that the program ended with that code,
+# the last of the two lines saying what follows.
+ended_with() {
+  grep -qxE "run\.sh: the $1 ended \(exit code $2\)(; stopping the simulator and the test bed)?" "$3"
+}
+
 # Every line of the log is run.sh's own (its display message goes on over two indented
 # lines) or the test bed's (a first preparation of its Wine template).
 only_own_lines() { ! grep -vE '^(run\.sh: |testbed: |        )' "$1"; }
@@ -226,9 +235,8 @@ stop_once() {
   check "  and before, none but run.sh's and the test bed's (no line of the build)" \
     only_own_lines "$log"
   if [ "$expected" = 0 ]; then
-    check "both programs ended with exit code 0" \
-      grep -qxF "run.sh: the editor ended (exit code 0)" "$log"
-    check "  (the viewer)" grep -qF "run.sh: the viewer ended (exit code 0)" "$log"
+    check "both programs ended with exit code 0" ended_with editor 0 "$log"
+    check "  (the viewer)" ended_with viewer 0 "$log"
   fi
   local went; went=$(cat "$order" 2>/dev/null || echo "no record of the display's end")
   check "the run's Wine programs ended before its display${went:+ ($went)}" \
@@ -322,173 +330,85 @@ FAKE
 
 # ---- run.sh on a display of the user's, with a window manager ----
 
-# Every X call on the test's display is bounded, and fails when its tool does.
-on_own() { DISPLAY=$own timeout -k 5 20 "$@" </dev/null 2>/dev/null; }
-# The id of the first window whose title starts with <title>, or nothing; false when
-# xwininfo fails. (The tools' output is read whole, so that no pipe ends a tool early.)
-own_window() {
-  local tree; tree=$(on_own xwininfo -root -tree) || return 1
-  awk -v title="\"$1" 'index($0, title) && !id { id = $1 } END { print id }' <<<"$tree"
-}
-# <id>: "<map state> <width> <height> <x> <y>" (x and y on the display).
-own_geometry() {
-  on_own xwininfo -id "$1" | awk '$1 == "Map" { state = $3 } $1 == "Width:" { w = $2 }
-    $1 == "Height:" { h = $2 } /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-    END { if (!state || !w) exit 1; print state, w, h, x, y }'
-}
-# Not iconic, as xprop reads it (a window without WM_STATE, such as one inside the
-# desktop, is not); false when xprop fails.
-not_iconic() {
-  local state; state=$(on_own xprop -id "$1" WM_STATE) && ! grep -q "window state: Iconic" <<<"$state"
-}
-# The desktop is one of openbox's clients, and it and its frame lie inside the display.
+# The desktop is one of openbox's clients, its window as the display shows it has the
+# desktop's own size (the screen's size as Windows programs see it: a desktop larger than
+# the window manager lets it show is cut to the display), and it lies inside the display
+# with its frame.
 desktop_fits() {
-  local state w h x y left right top bottom clients
-  read -r state w h x y < <(own_geometry "$desktop") || return 1
-  read -r left right top bottom < <(on_own xprop -id "$desktop" _NET_FRAME_EXTENTS |
+  local state w h x y left right top bottom clients probe own
+  read -r state w h x y < <(x_geometry "$x_desktop") || return 1
+  read -r left right top bottom < <(x_call xprop -id "$x_desktop" _NET_FRAME_EXTENTS |
     sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ,) || return 1
-  clients=$(on_own xprop -root _NET_CLIENT_LIST) || return 1
-  echo "    the Wine desktop: ${w}x$h at $x,$y, its frame $left,$right,$top,$bottom"
-  grep -qE "(#|,) $desktop(,|\$)" <<<"$clients" && [ "$state" = IsViewable ] &&
-    [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
+  probe=$(x_probe "$build" "$(bed "$run_pid")" "tvb-pc-$run_pid") || return 1
+  own=$(sed -n 's/^screen //p' <<<"$probe")
+  clients=$(x_call xprop -root _NET_CLIENT_LIST) || return 1
+  echo "    the Wine desktop: $own in a window of ${w}x$h at $x,$y, its frame" \
+    "$left,$right,$top,$bottom"
+  grep -qE "(#|,) $x_desktop(,|\$)" <<<"$clients" && [ "$state" = IsViewable ] &&
+    [ "$own" = "${w}x$h" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
     [ $((x + w + right)) -le "${own_size%x*}" ] && [ $((y + h + bottom)) -le "${own_size#*x}" ]
 }
-# Both programs' windows shown inside the Wine desktop. A program's window is there
-# unmapped for a while before it shows (the editor's for over a second, while it loads its
-# profile), and a window that shows activates itself: a click before that is overruled.
-programs_inside() {
-  local id info
-  desktop=$(own_window "Default - Wine desktop") editor=$(own_window "Wyn - Tavro Profile Editor")
-  viewer=$(own_window "Tavro Viewer")
-  [ -n "$desktop" ] && [ -n "$editor" ] && [ -n "$viewer" ] || return 1
-  for id in "$editor" "$viewer"; do
-    info=$(on_own xwininfo -children -id "$id") && grep -qF "Parent window id: $desktop " <<<"$info" &&
-      info=$(own_geometry "$id") && [[ $info == "IsViewable "* ]] || return 1
-  done
+# The viewer's window lies wholly inside the desktop's, its close box and panel with it.
+viewer_inside_desktop() {
+  local state w h x y dstate dw dh dx dy
+  read -r state w h x y < <(x_geometry "$x_viewer") &&
+    read -r dstate dw dh dx dy < <(x_geometry "$x_desktop") || return 1
+  echo "    the viewer: ${w}x$h at $((x - dx)),$((y - dy)) in the ${dw}x$dh desktop"
+  [ "$x" -ge "$dx" ] && [ "$y" -ge "$dy" ] && [ $((x + w)) -le $((dx + dw)) ] &&
+    [ $((y + h)) -le $((dy + dh)) ]
 }
-# Real input on the display, as the user gives it (X test input).
-own_click() { on_own xdotool mousemove "$1" "$2" click 1 && sleep 0.5; }
-own_key() { on_own xdotool key "$1"; }
 # The viewer is viewable, not iconic, and neither is the desktop; and it has <width>
 # <height> <x> <y>, or ("full <width> <height>") it is larger than that and fills the
-# desktop's window, as the display shows it (a desktop larger than what the window
-# manager lets its window show would reach past it).
+# desktop's window, as the display shows it.
 viewer_is() {
   local state w h x y dstate dw dh dx dy
-  read -r state w h x y < <(own_geometry "$viewer") &&
-    read -r dstate dw dh dx dy < <(own_geometry "$desktop") || return 1
-  [ "$state" = IsViewable ] && not_iconic "$viewer" && not_iconic "$desktop" || return 1
+  read -r state w h x y < <(x_geometry "$x_viewer") &&
+    read -r dstate dw dh dx dy < <(x_geometry "$x_desktop") || return 1
+  [ "$state" = IsViewable ] && x_not_iconic "$x_viewer" && x_not_iconic "$x_desktop" || return 1
   if [ "$1" = full ]; then
     [ "$w" -gt "$2" ] && [ "$h" -gt "$3" ] && [ "$w $h $x $y" = "$dw $dh $dx $dy" ]
   else
     [ "$w $h $x $y" = "$*" ]
   fi
 }
-# A picture of the viewer's window as the display shows it, into <file>.
-viewer_shot() {
-  local state w h x y
-  read -r state w h x y < <(own_geometry "$viewer") &&
-    on_own import -window root -crop "${w}x$h+$x+$y" +repage "$1"
-}
-# A picture of the viewer's window, once it is drawn (not mostly black) and two pictures
-# 300 ms apart agree (60 s at most).
-viewer_picture() {
-  local last=$work/last.png
-  rm -f "$last"
-  for _ in $(seq 120); do
-    viewer_shot "$1" || return 1
-    if [ -f "$last" ] && [ "$(differing "$last" "$1")" = 0 ] &&
-       [ "$(on_own convert "$1" -format '%[fx:mean > 0.05]' info:)" = 1 ]; then
-      return 0
-    fi
-    mv -f "$1" "$last"
-    sleep 0.3
-  done
-  return 1
-}
-# The number of pixels in which two pictures differ (ImageMagick may print it as 1.2e+06),
-# or -1 when they cannot be compared (pictures of other sizes, a missing file).
-differing() {
-  timeout -k 5 20 compare -metric AE "$1" "$2" null: 2>&1 </dev/null |
-    awk '$1 ~ /^[0-9][0-9.e+]*$/ { printf "%d\n", $1; n = 1 } END { if (!n) print -1 }'
-}
-# now_differs <picture> <op> <count>: within 60 s, a picture of the viewer's window
-# differs from <picture> in <op> <count> pixels; the count into $differ.
-now_differs() {
-  local now=$work/now.png
-  for _ in $(seq 200); do
-    viewer_shot "$now" || return 1
-    differ=$(differing "$1" "$now")
-    [ "$differ" "$2" "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# F1 hides the help lines (the picture changes) and F1 shows them again.
+# F1 hides the help lines (the picture changes) and F1 shows them again, each within 60 s.
 f1_toggles() {
-  local shown=$work/shown.png differ changed
-  viewer_picture "$shown" && own_key F1 || return 1
-  now_differs "$shown" -ge 500 || { echo "    F1 changed $differ pixels"; return 1; }
-  changed=$differ
-  own_key F1 || return 1
-  now_differs "$shown" -eq 0 || { echo "    F1 changed $changed pixels; F1 again left $differ"; return 1; }
+  local shown=$work/shown.png changed
+  x_picture "$x_viewer" "$shown" && x_key F1 || return 1
+  x_differs_within 60 "$x_viewer" "$shown" -ge 500 || { echo "    F1 changed $x_differ pixels"; return 1; }
+  changed=$x_differ
+  x_key F1 || return 1
+  x_differs_within 60 "$x_viewer" "$shown" -eq 0 ||
+    { echo "    F1 changed $changed pixels; F1 again left $x_differ"; return 1; }
   echo "    F1 changed $changed pixels; F1 again brought the picture back"
 }
-# The window under the pointer, on the display's top level, is one that draws.
+# The deepest window under the pointer, inside the desktop, is one that draws: an
+# input-only window left over the editor would take the clicks meant for it.
 under_pointer_draws() {
-  local where id info
-  where=$(on_own xdotool getmouselocation --shell) && id=$(sed -n 's/^WINDOW=//p' <<<"$where") &&
-    [ -n "$id" ] && info=$(on_own xwininfo -id "$id") || return 1
-  grep -q "Class: InputOutput" <<<"$info" ||
+  local where px py id info
+  where=$(x_call xdotool getmouselocation --shell) || return 1
+  px=$(sed -n 's/^X=//p' <<<"$where") py=$(sed -n 's/^Y=//p' <<<"$where")
+  id=$(x_deepest_at "$px" "$py") && [ -n "$id" ] && info=$(x_call xwininfo -id "$id") || return 1
+  grep -q "Class: InputOutput" <<<"$info" && [ "$id" != "$x_desktop" ] ||
     { echo "    under the pointer: $(grep -E 'xwininfo|Class' <<<"$info")"; return 1; }
 }
 # The viewer's window and its process are gone.
 viewer_gone() {
-  local tree; tree=$(on_own xwininfo -root -tree) || return 1
+  local tree; tree=$(x_call xwininfo -root -tree) || return 1
   ! grep -qF '"Tavro Viewer"' <<<"$tree" &&
     [ -z "$(_testbed_program_pids "$(bed "$run_pid")/prefix" TavroViewer.exe)" ]
 }
-
-# <a> lies above <b> among the desktop's windows (xwininfo lists the top-most first).
-above() {
-  local list; list=$(on_own xwininfo -children -id "$desktop") || return 1
-  awk -v a="$1" -v b="$2" '($1 == a || $1 == b) && !first { first = $1 } END { exit first != a }' \
-    <<<"$list"
-}
-# The points to click: a blank one of the editor's grid below its rows, and one of the
-# viewer's title bar, each where no other window covers it (the editor clicked first).
-pick_editor_point() {
-  editor_point=$(visible_point "$editor" "$viewer" 100,250 300,250 500,250 700,250 100,330 \
-    300,330 500,330 700,330)
-}
-pick_title_point() {
-  local state w h x y i
-  read -r state w h x y < <(own_geometry "$viewer") || return 1
-  title_point=$(visible_point "$viewer" "$editor" $(for i in $(seq 120 40 760); do echo $((w - i)),10; done))
-}
-# visible_point <window> <other> <dx,dy>...: the first of the points (relative to the
-# window's top left) where the window shows, not covered by the other; "x y" on the display.
-visible_point() {
-  local window=$1 other=$2 state w h x y ow oh ox oy point px py top=0; shift 2
-  read -r state w h x y < <(own_geometry "$window") &&
-    read -r state ow oh ox oy < <(own_geometry "$other") || return 1
-  above "$window" "$other" && top=1
-  for point in "$@"; do
-    px=$((x + ${point%,*})) py=$((y + ${point#*,}))
-    if [ "$top" = 1 ] || [ "$px" -lt "$ox" ] || [ "$px" -ge $((ox + ow)) ] ||
-       [ "$py" -lt "$oy" ] || [ "$py" -ge $((oy + oh)) ]; then
-      echo "$px $py"
-      return 0
-    fi
-  done
-  return 1
+# run.sh has printed the viewer's line while the editor still runs.
+viewer_line_first() {
+  grep -qF "run.sh: the viewer ended (exit code 0)" "$1" &&
+    [ -n "$(_testbed_program_pids "$(bed "$run_pid")/prefix" TavroProfileEditor.exe)" ]
 }
 
 # With TAVRO_UPDATE_SCREENSHOTS=1, the first run's display at half its size replaces
 # docs/screenshots/own-display.png.
 own_screenshot() {
   [ "$1" = 1 ] && [ "${TAVRO_UPDATE_SCREENSHOTS:-}" = 1 ] || return 0
-  on_own import -window root "$work/own-display.png" &&
+  x_call import -window root "$work/own-display.png" &&
     timeout -k 5 60 convert "$work/own-display.png" -resize 50% -strip \
       "$root/docs/screenshots/own-display.png" && echo "    updated docs/screenshots/own-display.png"
 }
@@ -497,48 +417,58 @@ own_screenshot() {
 step() { local before=$failed; check "$@"; [ "$failed" = "$before" ]; }
 
 # One run.sh on the display: both programs shown inside a Wine desktop that fits the
-# display; a click into the editor, then on the viewer's title bar; Alt+Enter to full
-# screen (filling the desktop, larger than its window, viewable, not iconic, and so still
-# 2 s later), F1 there, Alt+Enter back; nothing that takes the display's input over the
-# editor; Escape ending the viewer, then the editor (clicked, Escape), and run.sh ending
-# with both exit codes 0. A step that fails ends the run there.
+# display, the viewer wholly inside it; a click into the editor, then, once the viewer's
+# title bar shows it inactive where it shows, on that title bar (on the viewer's 3D view
+# where the editor covers it, as on a small screen), after which the viewer's title bar
+# shows it active; Alt+Enter to full screen (filling the desktop, larger than its window,
+# viewable, not iconic, and so still 2 s later), F1 there, Alt+Enter back; nothing that
+# takes the display's input over the editor; Escape ending the viewer, whose exit code
+# run.sh prints at once, then the editor (clicked, Escape), and run.sh ending with both
+# exit codes 0. A step that fails ends the run there.
 own_display_run() {
-  local round=$1 log=$work/own-display-$1.log status=0 id desktop editor viewer
-  local state w h x y editor_point title_point before=$failed steps_held=1
-  echo "== run.sh on a display with a window manager, run $round"
-  start_run "$log" DISPLAY="$own"
+  local round=$1 log=$work/own-display-$1.log status=0 id x_desktop x_editor x_viewer x_point
+  local state w h x y editor_point viewer_point before=$failed steps_held=1
+  echo "== run.sh on a display of ${own_size} with a window manager, run $round"
+  start_run "$log" DISPLAY="$x_display"
   id=$run_pid
   {
-    step "both programs are shown inside a Wine desktop" within 300 programs_inside &&
+    step "both programs are shown inside a Wine desktop" within 300 x_programs_inside &&
     step "  which openbox manages and which fits the display with its frame" desktop_fits &&
-    read -r state w h x y < <(own_geometry "$viewer") &&
-    step "  a blank point of the editor shows" pick_editor_point &&
-    own_click $editor_point &&
-    step "  and, the editor clicked there ($editor_point), a point of the viewer's title bar" \
-      pick_title_point &&
-    own_click $title_point &&
+    step "  the viewer's window lies wholly inside the desktop" viewer_inside_desktop &&
+    read -r state w h x y < <(x_geometry "$x_viewer") &&
+    step "  a blank point of the editor shows" x_editor_point && editor_point=$x_point &&
+    x_click $editor_point &&
+    step "  clicked there ($editor_point), the viewer's title bar shows it inactive where it shows" \
+      within 60 x_shows_inactive "$x_viewer" "$x_editor" &&
+    step "  a point of the viewer's title bar shows, or else one of its 3D view" \
+      eval 'x_title_point || x_view_point' && viewer_point=$x_point &&
+    x_click $viewer_point &&
+    step "  clicked there ($viewer_point), the viewer's title bar shows it active" \
+      within 60 x_shows_active "$x_viewer" "$x_editor" &&
     own_screenshot "$round" &&
-    on_own xdotool mousemove $((x + w / 2)) $((y + h / 2)) &&
-    own_key alt+Return &&
+    x_move $((x + w / 2)) $((y + h / 2)) &&
+    x_key alt+Return &&
     step "Alt+Enter: the viewer fills the desktop, larger than its ${w}x$h window, viewable, not iconic" \
       within 60 viewer_is full "$w" "$h" &&
     sleep 2 &&
     step "  and so it stays" viewer_is full "$w" "$h" &&
     step "  F1 there changes its picture, and F1 again brings it back" f1_toggles &&
-    own_key alt+Return &&
+    x_key alt+Return &&
     step "Alt+Enter again: the viewer is back at ${w}x$h at $x,$y" \
       within 60 viewer_is "$w" "$h" "$x" "$y" &&
-    on_own xdotool mousemove $editor_point &&
+    x_move $editor_point &&
     step "  over the editor, the window under the pointer draws (no input-only window)" \
       under_pointer_draws &&
-    on_own xdotool mousemove $((x + w / 2)) $((y + h / 2)) &&
-    own_key Escape &&
+    x_move $((x + w / 2)) $((y + h / 2)) &&
+    x_key Escape &&
     step "Escape ends the viewer" within 60 viewer_gone &&
-    own_click $editor_point &&
-    own_key Escape
+    step "  and run.sh prints its exit code before the editor is closed" \
+      within 60 viewer_line_first "$log" &&
+    x_click $editor_point &&
+    x_key Escape
   } || {
     [ "$failed" != "$before" ] || check "the X input on the display was given" false
-    echo "    the viewer: $(own_geometry "$viewer"), the editor: $(own_geometry "$editor")"
+    echo "    the viewer: $(x_geometry "$x_viewer"), the editor: $(x_geometry "$x_editor")"
     kill -TERM "$run_pid"
     steps_held=
   }
@@ -546,10 +476,10 @@ own_display_run() {
   sed 's/^/  | /' "$log"
   if [ -n "$steps_held" ]; then
     check "the editor closed by Escape: run.sh ended with status 0 (status $status)" [ "$status" = 0 ]
-    check "  it said where the programs open" grep -qF "run.sh: the editor and the viewer open on $own" "$log"
-    check "  both programs ended with exit code 0" \
-      grep -qxF "run.sh: the editor ended (exit code 0)" "$log"
-    check "  (the viewer)" grep -qF "run.sh: the viewer ended (exit code 0)" "$log"
+    check "  it said where the programs open" \
+      grep -qF "run.sh: the editor and the viewer open on $x_display" "$log"
+    check "  both programs ended with exit code 0" ended_with editor 0 "$log"
+    check "  (the viewer)" ended_with viewer 0 "$log"
     check "  no line but run.sh's own" only_own_lines "$log"
   fi
   nothing_left "$id"
@@ -557,27 +487,40 @@ own_display_run() {
   end_run
 }
 
-# run.sh twice on the caller's own display, one with a window manager (openbox on an
-# Xvfb of this test, 1600x1000, less high than the private display's 1280x1024), which
-# outlives both runs.
-own_display() {
-  local saved=${DISPLAY-} own own_size=1600x1000
-  TESTBED_SCREEN=$own_size testbed_start_xvfb own_xvfb "$work/own-xvfb.log" ||
-    { check "an X server for the test" false; return; }
-  own=$DISPLAY
+# A display of the caller's with a window manager: openbox on an Xvfb of this test of
+# <size>, which outlives the runs on it; into x_display. False when either does not start.
+own_display_up() {
+  local saved=${DISPLAY-}
+  TESTBED_SCREEN=$1 testbed_start_xvfb own_xvfb "$work/own-xvfb.log" ||
+    { check "an X server for the test" false; return 1; }
+  x_display=$DISPLAY
   if [ -n "$saved" ]; then export DISPLAY=$saved; else unset DISPLAY; fi
-  DISPLAY=$own setsid openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
+  DISPLAY=$x_display setsid openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
   own_wm=$!
-  within 30 eval 'on_own xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { check "openbox runs on $own" false; return; }
-  own_display_run 1
-  own_display_run 2
+  within 30 eval 'x_call xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { check "openbox runs on $x_display" false; return 1; }
+}
+own_display_down() {
   check "the display and its window manager are still there" bash -c \
     'kill -0 "$1" && kill -0 "$2" && timeout -k 5 20 xwininfo -display "$3" -root >/dev/null' _ \
-    "$own_xvfb" "$own_wm" "$own"
+    "$own_xvfb" "$own_wm" "$x_display"
   kill "$own_wm" "$own_xvfb" 2>/dev/null || true
   wait "$own_wm" 2>/dev/null || true
   own_wm= own_xvfb=
+}
+
+# run.sh twice on a display of 1600x1000 (less high than the private display's
+# 1280x1024), then once on a small one of 1024x768, each with openbox.
+own_display() {
+  local x_display own_size=1600x1000
+  own_display_up "$own_size" || return
+  own_display_run 1
+  own_display_run 2
+  own_display_down
+  own_size=1024x768
+  own_display_up "$own_size" || return
+  own_display_run 3
+  own_display_down
 }
 
 cases=("${@:2}")

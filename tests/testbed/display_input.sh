@@ -1,0 +1,211 @@
+# Sourced by the test bed's checks that work run.sh's programs on a display as a user
+# does, with real clicks and keys (X test input from outside). The caller sets
+# x_display (":N"). Every X call is bounded and fails when its tool does, so that no
+# check passes on a tool that failed; the tools' output is read whole, so that no pipe
+# ends a tool early.
+#   x_call <command...>         an X client on the display, 20 s at most, no input
+#   x_window <title>            the id of the first window whose title starts with it
+#   x_geometry <id>             "<map state> <width> <height> <x> <y>" (x, y on the display)
+#   x_not_iconic <id>           not iconic, as xprop reads WM_STATE (a window inside the
+#                               Wine desktop has none)
+#   x_click <x> <y>, x_move <x> <y>, x_key <keys>
+#   x_shot <id> <png>           a picture of the window as the display shows it
+#   x_differing <png> <png>     the pixels in which two pictures differ, -1 when they
+#                               cannot be compared
+#   x_picture <id> <png>        a picture of the window once it is drawn (not mostly
+#                               black) and two pictures 300 ms apart agree (60 s at most)
+#   x_differs_within <seconds> <id> <png> <op> <count>
+#                               a picture of the window differs from <png> in <op>
+#                               <count> pixels within <seconds>; the count into x_differ
+#   x_programs_inside           both programs' windows shown (mapped) inside the Wine
+#                               desktop; their ids into x_desktop, x_editor, x_viewer
+#   x_editor_point, x_title_point, x_view_point
+#                               a blank point of the editor's grid, of the viewer's title
+#                               bar, of the viewer's 3D view (left of its panel), each
+#                               where the other window does not cover it: "x y" into
+#                               x_point
+#   x_deepest_at <x> <y>        the id of the deepest viewable window at that point of
+#                               the Wine desktop (xdotool names only the desktop, the
+#                               top-level window that holds every Wine window)
+#   x_shows_active <id> <other> the window's title bar shows where the other window does
+#                               not cover it, drawn in the active caption's colour
+#   x_shows_inactive <id> <other>
+#                               drawn in the inactive caption's colour, or covered
+#   x_probe <build> <bed> <namespace>
+#                               the programs' windows as they see them: window_probe's
+#                               lines, run in the bed's Wine prefix and namespace
+
+x_call() { DISPLAY=$x_display timeout -k 5 20 "$@" </dev/null 2>/dev/null; }
+
+x_window() {
+  local tree; tree=$(x_call xwininfo -root -tree) || return 1
+  awk -v title="\"$1" 'index($0, title) && !id { id = $1 } END { print id }' <<<"$tree"
+}
+
+x_geometry() {
+  local info; info=$(x_call xwininfo -id "$1") || return 1
+  awk '$1 == "Map" { state = $3 } $1 == "Width:" { w = $2 } $1 == "Height:" { h = $2 }
+    /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    END { if (!state || !w) exit 1; print state, w, h, x, y }' <<<"$info"
+}
+
+x_not_iconic() {
+  local state; state=$(x_call xprop -id "$1" WM_STATE) && ! grep -q "window state: Iconic" <<<"$state"
+}
+
+x_click() { x_call xdotool mousemove "$1" "$2" click 1 && sleep 0.5; }
+x_move() { x_call xdotool mousemove "$1" "$2"; }
+x_key() { x_call xdotool key "$1"; }
+
+x_shot() {
+  local state w h x y
+  read -r state w h x y < <(x_geometry "$1") &&
+    x_call import -window root -crop "${w}x$h+$x+$y" +repage "$2"
+}
+
+# ImageMagick may print the count as 1.2e+06.
+x_differing() {
+  timeout -k 5 20 compare -metric AE "$1" "$2" null: 2>&1 </dev/null |
+    awk '$1 ~ /^[0-9][0-9.e+]*$/ { printf "%d\n", $1; n = 1 } END { if (!n) print -1 }'
+}
+
+x_picture() {
+  local last=${2%.png}-last.png
+  rm -f "$last"
+  for _ in $(seq 120); do
+    x_shot "$1" "$2" || return 1
+    if [ -f "$last" ] && [ "$(x_differing "$last" "$2")" = 0 ] &&
+       [ "$(x_call convert "$2" -format '%[fx:mean > 0.05]' info:)" = 1 ]; then
+      rm -f "$last"
+      return 0
+    fi
+    mv -f "$2" "$last"
+    sleep 0.3
+  done
+  return 1
+}
+
+x_differs_within() {
+  local deadline=$((SECONDS + $1)) now=${3%.png}-now.png
+  x_differ=
+  while :; do
+    x_shot "$2" "$now" || return 1
+    x_differ=$(x_differing "$3" "$now")
+    [ "$x_differ" "$4" "$5" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# A program's window is there unmapped for a while before it shows (the editor's for
+# over a second, while it loads its profile), and a window that shows activates itself:
+# a click before that is overruled.
+x_programs_inside() {
+  local id info
+  x_desktop=$(x_window "Default - Wine desktop") x_editor=$(x_window "Wyn - Tavro Profile Editor")
+  x_viewer=$(x_window "Tavro Viewer")
+  [ -n "$x_desktop" ] && [ -n "$x_editor" ] && [ -n "$x_viewer" ] || return 1
+  for id in "$x_editor" "$x_viewer"; do
+    info=$(x_call xwininfo -children -id "$id") && grep -qF "Parent window id: $x_desktop " <<<"$info" &&
+      info=$(x_geometry "$id") && [[ $info == "IsViewable "* ]] || return 1
+  done
+}
+
+# <a> lies above <b> among the desktop's windows (xwininfo lists the top-most first);
+# status 2 when that cannot be read.
+_x_above() {
+  local list; list=$(x_call xwininfo -children -id "$x_desktop") || return 2
+  awk -v a="$1" -v b="$2" '($1 == a || $1 == b) && !first { first = $1 } END { exit first != a }' \
+    <<<"$list"
+}
+
+# _x_visible_point <window> <other> <dx,dy>...: the first of the points (relative to the
+# window's top left) where the window shows, not covered by the other; status 1 when
+# there is none, 2 when the windows cannot be read.
+_x_visible_point() {
+  local window=$1 other=$2 state w h x y ow oh ox oy point px py top=0; shift 2
+  read -r state w h x y < <(x_geometry "$window") &&
+    read -r state ow oh ox oy < <(x_geometry "$other") || return 2
+  _x_above "$window" "$other" || top=$?
+  [ "$top" != 2 ] || return 2
+  for point in "$@"; do
+    px=$((x + ${point%,*})) py=$((y + ${point#*,}))
+    if [ "$top" = 0 ] || [ "$px" -lt "$ox" ] || [ "$px" -ge $((ox + ow)) ] ||
+       [ "$py" -lt "$oy" ] || [ "$py" -ge $((oy + oh)) ]; then
+      x_point="$px $py"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Below the rows of steps; last, left of the first column, which a viewer centred on a
+# small screen leaves free.
+x_editor_point() {
+  _x_visible_point "$x_editor" "$x_viewer" 100,250 300,250 500,250 700,250 100,330 300,330 \
+    500,330 700,330 30,250 30,330 30,380
+}
+
+# _x_title_point <window> <other>: left of the title bar's buttons.
+_x_title_point() {
+  local state w h x y i
+  read -r state w h x y < <(x_geometry "$1") || return 2
+  _x_visible_point "$1" "$2" $(for i in $(seq 120 40 760); do echo $((w - i)),10; done)
+}
+x_title_point() { _x_title_point "$x_viewer" "$x_editor"; }
+
+# Below the title bar and the help lines, left of the panel (at the top right).
+x_view_point() {
+  local dx dy points=()
+  for dy in 500 400 300 200; do for dx in 60 200 340 480; do points+=("$dx,$dy"); done; done
+  _x_visible_point "$x_viewer" "$x_editor" "${points[@]}"
+}
+
+# The desktop's children are listed top-most first, with their place on the display;
+# the first viewable one that holds the point is followed down to its own children.
+x_deepest_at() {
+  local px=$1 py=$2 id=$x_desktop found child state w h x y list
+  while :; do
+    list=$(x_call xwininfo -children -id "$id") || return 1
+    found=
+    for child in $(awk '/^     +0x[0-9a-f]+ / { print $1 }' <<<"$list"); do
+      read -r state w h x y < <(x_geometry "$child") || return 1
+      if [ "$state" = IsViewable ] && [ "$px" -ge "$x" ] && [ "$px" -lt $((x + w)) ] &&
+         [ "$py" -ge "$y" ] && [ "$py" -lt $((y + h)) ]; then
+        found=$child
+        break
+      fi
+    done
+    [ -n "$found" ] || break
+    id=$found
+  done
+  echo "$id"
+}
+
+# The title bar at that point is drawn blue, the active caption's colour in Wine's
+# colours, where an inactive caption is grey: status 1 when it is not, 2 when the point
+# could not be read.
+_x_caption_blue() {
+  local pixel
+  pixel=$(x_call import -window root -crop "1x1+$1+$2" txt:-) || return 2
+  [[ $pixel =~ $'\n'0,0:\ \(([0-9]+),([0-9]+),([0-9]+)\) ]] || return 2
+  [ "${BASH_REMATCH[3]}" -gt $((BASH_REMATCH[1] + 16384)) ]
+}
+x_shows_active() { _x_title_point "$1" "$2" && _x_caption_blue $x_point; }
+x_shows_inactive() {
+  local status=0
+  _x_title_point "$1" "$2" || status=$?
+  case $status in
+    1) return 0 ;;  # covered
+    2) return 1 ;;
+  esac
+  _x_caption_blue $x_point || status=$?
+  [ "$status" = 1 ]
+}
+
+x_probe() {
+  local out
+  out=$(ip netns exec "$3" env DISPLAY="$x_display" WINEPREFIX="$2/prefix" WINEDEBUG=-all \
+    timeout -k 5 60 wine "$1/win/bin/window_probe.exe" </dev/null 2>/dev/null) || return 1
+  tr -d '\r' <<<"$out"
+}
