@@ -3,6 +3,11 @@
 # x_display (":N"). Every X call is bounded and fails when its tool does, so that no
 # check passes on a tool that failed; the tools' output is read whole, so that no pipe
 # ends a tool early.
+#   x_start_with_openbox <size> <log-folder>
+#                               an Xvfb of the size (x_display, its pid into own_xvfb)
+#                               with openbox running on it (its pid into own_wm); the
+#                               caller's DISPLAY kept. Status 1 without the server, 2
+#                               when openbox did not start within 30 s
 #   x_call <command...>         an X client on the display, 20 s at most, no input
 #   x_window <title>            the id of the first window whose title starts with it
 #   x_geometry <id>             "<map state> <width> <height> <x> <y>" (x, y on the display)
@@ -13,7 +18,8 @@
 #   x_differing <png> <png>     the pixels in which two pictures differ, -1 when they
 #                               cannot be compared
 #   x_picture <id> <png>        a picture of the window once it is drawn (not mostly
-#                               black) and two pictures 300 ms apart agree (60 s at most)
+#                               black) and two pictures 300 ms apart agree (120 tries
+#                               at most)
 #   x_differs_within <seconds> <id> <png> <op> <count>
 #                               a picture of the window differs from <png> in <op>
 #                               <count> pixels within <seconds>; the count into x_differ
@@ -36,6 +42,16 @@
 #                               lines, run in the bed's Wine prefix and namespace
 
 x_call() { DISPLAY=$x_display timeout -k 5 20 "$@" </dev/null 2>/dev/null; }
+
+x_start_with_openbox() {
+  local saved=${DISPLAY-}
+  TESTBED_SCREEN=$1 testbed_start_xvfb own_xvfb "$2/own-xvfb.log" || return 1
+  x_display=$DISPLAY
+  if [ -n "$saved" ]; then export DISPLAY=$saved; else unset DISPLAY; fi
+  DISPLAY=$x_display setsid openbox --sm-disable </dev/null >"$2/openbox.log" 2>&1 &
+  own_wm=$!
+  within 30 eval 'x_call xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || return 2
+}
 
 x_window() {
   local tree; tree=$(x_call xwininfo -root -tree) || return 1

@@ -187,14 +187,6 @@ end_programs() {
   x_key Escape
 }
 
-within() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
-  done
-}
-
 # keys_on <what> [DISPLAY=...]: run.sh started as a terminal starts it, worked as above.
 keys_on() {
   local what=$1 log=$work/run.log status=0 state w h x y lost
@@ -242,14 +234,7 @@ keys_on() {
   check "Escape ended both programs: run.sh ended with 0 (status $status)" [ "$status" = 0 ]
 }
 
-saved=${DISPLAY-}
-TESTBED_SCREEN=1366x768 testbed_start_xvfb own_xvfb "$work/own-xvfb.log"
-x_display=$DISPLAY
-if [ -n "$saved" ]; then export DISPLAY=$saved; else unset DISPLAY; fi
-DISPLAY=$x_display setsid openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-own_wm=$!
-within 30 eval 'x_call xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { echo "openbox did not start on $x_display" >&2; exit 1; }
+x_start_with_openbox 1366x768 "$work" || { echo "no display with openbox for the check" >&2; exit 1; }
 keys_on "a display of 1366x768 with openbox" DISPLAY="$x_display"
 kill "$own_wm" "$own_xvfb" 2>/dev/null || true
 own_wm= own_xvfb= x_display=

@@ -50,15 +50,6 @@ trap 'end_run; kill $own_wm $own_xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# within <seconds> <command...>: true once the command succeeds, polled every 0.5 s.
-within() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.5
-  done
-}
-
 bed() { echo "/tmp/tvb-netns-$1"; }
 in_bed() { ip netns exec "tvb-pc-$run_pid" "$@"; }
 display() { echo ":$(tr -dc 0-9 2>/dev/null <"$(bed "$run_pid")/display")"; }
@@ -490,15 +481,12 @@ own_display_run() {
 # A display of the caller's with a window manager: openbox on an Xvfb of this test of
 # <size>, which outlives the runs on it; into x_display. False when either does not start.
 own_display_up() {
-  local saved=${DISPLAY-}
-  TESTBED_SCREEN=$1 testbed_start_xvfb own_xvfb "$work/own-xvfb.log" ||
-    { check "an X server for the test" false; return 1; }
-  x_display=$DISPLAY
-  if [ -n "$saved" ]; then export DISPLAY=$saved; else unset DISPLAY; fi
-  DISPLAY=$x_display setsid openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-  own_wm=$!
-  within 30 eval 'x_call xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { check "openbox runs on $x_display" false; return 1; }
+  local status=0
+  x_start_with_openbox "$1" "$work" || status=$?
+  case $status in
+    1) check "an X server for the test" false; return 1 ;;
+    2) check "openbox runs on $x_display" false; return 1 ;;
+  esac
 }
 own_display_down() {
   check "the display and its window manager are still there" bash -c \
