@@ -300,6 +300,11 @@ struct AFX_MSGMAP {
 #define ON_WM_QUERYDRAGICON() \
   {WM_QUERYDRAGICON, 0, 0, 0, AFX_MSG_CALL_(*result = (LRESULT)t->OnQueryDragIcon())},
 #define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, AFX_MSG_CALL_(t->OnDestroy())},
+#define ON_WM_ACTIVATE()                                                               \
+  {WM_ACTIVATE, 0, 0, 0,                                                               \
+   AFX_MSG_CALL_(t->OnActivate((UINT)LOWORD(wParam), CWnd::FromHandle((HWND)lParam), \
+                               (BOOL)HIWORD(wParam)))},
+#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, AFX_MSG_CALL_(t->OnTimer((UINT_PTR)wParam))},
 
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
@@ -415,6 +420,8 @@ class CWnd : public CCmdTarget {
   afx_msg void OnPaint() { Default(); }
   afx_msg HCURSOR OnQueryDragIcon() { return (HCURSOR)Default(); }
   afx_msg void OnDestroy() { Default(); }
+  afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized) { Default(); }
+  afx_msg void OnTimer(UINT_PTR id) { Default(); }
 
   DECLARE_MESSAGE_MAP()
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ClassLibrary.h"
+#include "ClickRefocus.h"
 #include "DirectInputTask.h"
 #include "MotionProfile.h"
 #include "RunProfileTask.h"
@@ -46,6 +47,7 @@ class CWynDlg : public CDialogEx {
   CString m_controllerAddress;
   CString m_totalTime;
   CButton m_deleteButton;  // row 1's "-" button, attached only for its image
+  ClickRefocus m_clickRefocus;  // the keyboard focus after a click that activated the dialog
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -55,6 +57,9 @@ class CWynDlg : public CDialogEx {
   afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
   afx_msg void OnPaint();
   afx_msg HCURSOR OnQueryDragIcon();
+  afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg LRESULT OnRefocusAfterClick(WPARAM, LPARAM);
   afx_msg void OnBrowse();
   afx_msg void OnLoad();
   afx_msg void OnSave();

@@ -38,6 +38,9 @@ BEGIN_MESSAGE_MAP(CWynDlg, CDialogEx)
   ON_WM_SYSCOMMAND()
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
+  ON_WM_ACTIVATE()
+  ON_WM_TIMER()
+  ON_MESSAGE(ClickRefocus::kMessage, &CWynDlg::OnRefocusAfterClick)
   ON_BN_CLICKED(IDC_BROWSE_CONTROLLER, &CWynDlg::OnBrowse)
   ON_BN_CLICKED(IDC_LOAD, &CWynDlg::OnLoad)
   ON_BN_CLICKED(IDC_SAVE, &CWynDlg::OnSave)
@@ -134,6 +137,21 @@ void CWynDlg::OnPaint() {
 }
 
 HCURSOR CWynDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+// The dialog's own activation (which gives the focus back to its control) comes first.
+void CWynDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CDialogEx::OnActivate(state, other, minimized);
+  m_clickRefocus.OnActivate(m_hWnd, state);
+}
+
+void CWynDlg::OnTimer(UINT_PTR id) {
+  if (!m_clickRefocus.OnTimer(m_hWnd, id)) CDialogEx::OnTimer(id);
+}
+
+LRESULT CWynDlg::OnRefocusAfterClick(WPARAM, LPARAM) {
+  m_clickRefocus.OnMessage(m_hWnd);
+  return 0;
+}
 
 void CWynDlg::UpdateControls() {
   UpdateData(FALSE);

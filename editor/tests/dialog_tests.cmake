@@ -3,7 +3,7 @@
 # grid's and the controller's programs drive thousands of window messages (about a
 # minute on a quiet machine, seven times that on one kept busy by other Wine
 # programs): 900 s.
-foreach(part resources grid controller app)
+foreach(part resources grid controller app focus)
   set(_timeout 300)
   if(part STREQUAL "grid" OR part STREQUAL "controller")
     set(_timeout 900)
@@ -15,3 +15,6 @@ foreach(part resources grid controller app)
     TIMEOUT ${_timeout})
   target_include_directories(dialog_${part}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endforeach()
+# The focus test needs the dialog to be the foreground window of the desktop that the
+# Wine test programs share.
+set_tests_properties(dialog_focus_test PROPERTIES RUN_SERIAL TRUE)

@@ -1,0 +1,72 @@
+// ClickRefocus: the wait after a click's activation and the focus taken afresh.
+#include "ClickRefocus.h"
+
+namespace {
+
+// Tick counts wrap after 49.7 days: compared and subtracted as signed differences.
+LONG TicksFrom(DWORD from, DWORD to) { return static_cast<LONG>(to - from); }
+
+// The focused window when the focus lies in the window (the window itself or one of its
+// controls), else null.
+HWND FocusInside(HWND window) {
+  HWND focus = GetFocus();
+  return focus && (focus == window || IsChild(window, focus)) ? focus : nullptr;
+}
+
+}  // namespace
+
+void ClickRefocus::OnActivate(HWND window, UINT state) {
+  if (state != WA_CLICKACTIVE) {
+    Stop(window);
+    return;
+  }
+  m_clickTick = GetTickCount();
+  Wait(window);
+}
+
+bool ClickRefocus::OnTimer(HWND window, UINT_PTR id) {
+  if (id != kTimerId) return false;
+  if (!m_waiting || GetForegroundWindow() != window ||
+      TicksFrom(m_clickTick, GetTickCount()) > static_cast<LONG>(kGiveUpMs)) {
+    Stop(window);
+    return true;
+  }
+  if (GetCapture()) return true;
+  KillTimer(window, kTimerId);
+  PostMessageW(window, kMessage, 0, 0);
+  return true;
+}
+
+void ClickRefocus::OnMessage(HWND window) {
+  if (!m_waiting) return;
+  // Posted a poll after the click, so stamped later than it, unless the clocks say no.
+  const DWORD posted = static_cast<DWORD>(GetMessageTime());
+  if (TicksFrom(m_clickTick, posted) <= 0) {
+    Wait(window);
+    return;
+  }
+  // A message time ahead of the tick count counts as age 0.
+  const LONG age = TicksFrom(posted, GetTickCount());
+  if (age < static_cast<LONG>(kMessageAgeMs)) Sleep(kMessageAgeMs - (age > 0 ? age : 0));
+  HWND focus = FocusInside(window);
+  if (GetForegroundWindow() != window || !focus) {
+    Stop(window);
+    return;
+  }
+  if (GetCapture()) {
+    Wait(window);
+    return;
+  }
+  m_waiting = false;
+  SetFocus(nullptr);
+  SetFocus(focus);
+}
+
+void ClickRefocus::Wait(HWND window) {
+  m_waiting = SetTimer(window, kTimerId, kPollMs, nullptr) != 0;
+}
+
+void ClickRefocus::Stop(HWND window) {
+  if (m_waiting) KillTimer(window, kTimerId);
+  m_waiting = false;
+}

@@ -1,0 +1,54 @@
+// ClickRefocus: a window that a click activated takes the keyboard focus afresh once
+// the click is over, with the time of a message posted after the click. UI thread only;
+// the main dialog owns one and hands it its WM_ACTIVATE, WM_TIMER and kMessage.
+//
+// Why: Wine's X11 driver gives its X window the keyboard focus only inside SetFocus,
+// stamped with the time of the thread's last message, and the X server takes the
+// latest of requests with equal stamps. Inside a Wine desktop that a window manager
+// manages, the desktop process answers the manager's focus request for the same click
+// with a request stamped with the click's time, for the window then in front; when that
+// request reaches the server after the window's own, the keys go to the other program's
+// window and its inactive thread drops them. A request stamped later than the click
+// wins whatever the order. On Windows the focus only leaves the focused control and
+// comes back to it (its focus notifications, caret and selection drawing); the text,
+// the caret position and the selection stay.
+#pragma once
+
+#include <windows.h>
+
+class ClickRefocus {
+ public:
+  // Posted to the window once the click is over; its handler calls OnMessage.
+  static constexpr UINT kMessage = WM_APP + 0x51;
+  // The window's timer while it waits for the click to end.
+  static constexpr UINT_PTR kTimerId = 0x51;
+  // How often it looks, and for how long at most after the click.
+  static constexpr UINT kPollMs = 20;
+  static constexpr DWORD kGiveUpMs = 10000;
+  // How old the posted message is at least when the focus is taken: Wine's clock for
+  // message times runs in steps of up to 16 ms and can lie ahead of the X server's, which
+  // ignores a request stamped later than its own clock.
+  static constexpr DWORD kMessageAgeMs = 50;
+
+  // WM_ACTIVATE: a click's activation starts the wait, any other activation or the
+  // deactivation ends it.
+  void OnActivate(HWND window, UINT state);
+  // WM_TIMER: true when the timer was this one's. Once no window of the thread holds
+  // the mouse capture (a button held down, a list dropped, a selection dragged: taking
+  // the focus from them would end them), it posts kMessage.
+  bool OnTimer(HWND window, UINT_PTR id);
+  // kMessage: once the message is kMessageAgeMs old, the focused control (or the
+  // window) takes the focus afresh, if the window is still the foreground window and
+  // holds the focus. The wait goes on when a capture was taken meanwhile or the message
+  // is stamped no later than the click.
+  void OnMessage(HWND window);
+
+  bool Waiting() const { return m_waiting; }
+
+ private:
+  void Wait(HWND window);
+  void Stop(HWND window);
+
+  bool m_waiting = false;
+  DWORD m_clickTick = 0;  // GetTickCount() at the click's activation
+};
