@@ -198,10 +198,13 @@ _netns_check_isolated() {
 # The size (WxH) of a Wine desktop that fits $DISPLAY: the window manager's work area
 # (_NET_WORKAREA) less the frame that it gives a new window (_NET_FRAME_EXTENTS of a probe
 # window of xev's, shown for a moment), or the whole screen when no window manager runs.
-# A window manager without these hints gets the screen, or the work area, saying so. Every
-# X call is bounded; a display that cannot be read fails the bed.
+# A window manager without these hints gets the screen, or the work area, saying so; so
+# does a probe window that does not show in time. Every X call is bounded; a display that
+# cannot be read fails the bed. xev's own lines stay in its probe file, which is read only
+# once xev has created it (a busy machine starts it late).
 _netns_desktop_size() {
   local x=(netns_pc timeout -k 5 20) props size area=() frame=() probe=$NETNS_RUN/size-probe id= pid
+  local ended=
   props=$("${x[@]}" xprop -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA </dev/null 2>/dev/null) &&
     size=$("${x[@]}" xwininfo -root </dev/null 2>/dev/null | awk '$1 == "Width:" { w = $2 }
       $1 == "Height:" { h = $2 } END { if (!w || !h) exit 1; print w, h }') ||
@@ -218,21 +221,24 @@ _netns_desktop_size() {
   pid=$!
   for _ in $(seq 100); do
     if [ -z "$id" ]; then
-      id=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\),.*/\1/p' "$probe")
+      [ ! -e "$probe" ] || id=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\),.*/\1/p' "$probe")
     else
       read -ra frame < <("${x[@]}" xprop -id "$id" _NET_FRAME_EXTENTS </dev/null 2>/dev/null |
         sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ,)
       [ ${#frame[@]} -eq 4 ] && break
     fi
-    _testbed_alive "$pid" || break
+    _testbed_alive "$pid" || { ended=1; break; }
     sleep 0.1
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -f "$probe"
   if [ ${#frame[@]} -ne 4 ]; then
-    _netns_log "the window manager of $DISPLAY named no frame for a probe window within 10 s;" \
-      "the Wine desktop takes the work area and its frame may reach past the screen"
+    local missing="the window manager of $DISPLAY named no frame for a probe window within 10 s"
+    [ -n "$id" ] || missing="no probe window of xev's showed on $DISPLAY within 10 s"
+    [ -n "$id" ] || [ -z "$ended" ] || missing="xev ended before its probe window showed on $DISPLAY"
+    _netns_log "$missing; the Wine desktop takes the work area (${area[2]}x${area[3]}) and" \
+      "its frame may reach past the screen"
     frame=(0 0 0 0)
   fi
   echo "$((area[2] - frame[0] - frame[1]))x$((area[3] - frame[2] - frame[3]))"

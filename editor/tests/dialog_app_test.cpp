@@ -4,6 +4,7 @@
 // that keep their usual effect, and the drag icon.
 #include "dialog_support.h"
 
+#include "ProgramWindows.h"
 #include "WynApp.h"
 #include "WynDlg.h"
 #include "resource.h"
@@ -99,11 +100,14 @@ TEST(ApplicationObject, RestartFlagAndHelpCommand) {
   EXPECT_EQ(entry[1].nMessage, 0u) << "a second entry";
 }
 
-// The About box, found and closed from inside its own modal loop.
+// The About box, found among this thread's windows (another program's box of that title
+// may be in front) and closed from inside its own modal loop.
 bool g_aboutShown;
 void CALLBACK CloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND about = FindWindowW(nullptr, L"About Wyn");
-  if (!about || GetWindowThreadProcessId(about, nullptr) != GetCurrentThreadId()) return;
+  HWND about = FindThreadWindow(GetCurrentThreadId(), [](HWND window) {
+    return IsWindowVisible(window) && TextOf(window) == L"About Wyn";
+  });
+  if (!about) return;
   KillTimer(nullptr, id);
   g_aboutShown = true;
   PostMessageW(about, WM_COMMAND, IDOK, 0);

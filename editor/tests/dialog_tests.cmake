@@ -11,7 +11,7 @@ foreach(part resources grid controller app focus)
   tavro_add_test(NAME dialog_${part}_test
     SOURCES tests/dialog_${part}_test.cpp tests/dialog_support.cpp WynApp.cpp
             $<TARGET_OBJECTS:tavro_editor_rc>
-    LIBS tavro_editor_dialog tavro_test_support tavro_resource_checks version
+    LIBS tavro_editor_dialog tavro_test_support tavro_program_windows tavro_resource_checks version
     TIMEOUT ${_timeout})
   target_include_directories(dialog_${part}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endforeach()

@@ -68,16 +68,31 @@ check "the racing start took the next display, not the other server's" [ "$raced
 check "  the other server still keeps its socket file" [ "$(inode "$other")" = "$other_inode" ]
 check "  and is still reachable" reachable "$other"
 
-# The server without a lock file has the lowest free number, and its own network
-# namespace: a start after it finds neither its lock file nor its socket in this one.
-testbed_start_xvfb lockless_pid "$run/lockless-xvfb.log" unshare --net
+# The server without a lock file has its own network namespace: a start after it finds
+# neither its lock file nor its socket in this one. Both starts are told that the numbers
+# below one well above any in use are taken, so that the server has the first free one
+# that the start after it looks at, and an X server of the machine's own that starts
+# meanwhile (at the lowest free number) cannot take its number and lose its socket file.
+highest=-1
+for file in /tmp/.X11-unix/X* /tmp/.X*-lock; do
+  n=${file##*X} n=${n%-lock}
+  if [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt "$highest" ]; then highest=$n; fi
+done
+lowest=$((highest + 101))
+eval "free_anywhere() $(declare -f _testbed_display_free | tail -n +2)"
+_testbed_display_free() { [ "$1" -ge "$lowest" ] && free_anywhere "$1"; }
+testbed_start_xvfb lockless_pid "$run/lockless-xvfb.log" unshare --net ||
+  { echo "no Xvfb from :$lowest on"; exit 1; }
 lockless=$DISPLAY
 rm -f "/tmp/.X${lockless#:}-lock"
 lockless_inode=$(inode "$lockless")
-testbed_start_xvfb beside_pid "$run/beside-xvfb.log" unshare --net
+testbed_start_xvfb beside_pid "$run/beside-xvfb.log" unshare --net ||
+  { echo "no Xvfb beside it"; exit 1; }
 beside=$DISPLAY
+eval "_testbed_display_free() $(declare -f free_anywhere | tail -n +2)"
 export DISPLAY=$own
-echo "  the server without a lock file on $lockless, the start after it on $beside"
+echo "  the server without a lock file on $lockless (the highest display in use before it:" \
+  ":$highest), the start after it on $beside"
 check "a start beside a server without a lock file took another display" [ "$beside" != "$lockless" ]
 check "  that server keeps its socket file" [ "$(inode "$lockless")" = "$lockless_inode" ]
 kill "$beside_pid"

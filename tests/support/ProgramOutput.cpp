@@ -1,5 +1,21 @@
 #include "ProgramOutput.h"
 
+namespace {
+
+// Appends what the pipe holds now, without waiting for more.
+void TakeWhatThePipeHolds(HANDLE readEnd, std::string* output) {
+  char chunk[4096];
+  DWORD available = 0, got = 0;
+  while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available &&
+         ReadFile(readEnd, chunk, available < sizeof chunk ? available : sizeof chunk, &got,
+                  nullptr) &&
+         got) {
+    output->append(chunk, got);
+  }
+}
+
+}  // namespace
+
 std::string ProgramOutput(std::wstring commandLine, const std::wstring& folder,
                           DWORD timeoutMs) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -17,15 +33,21 @@ std::string ProgramOutput(std::wstring commandLine, const std::wstring& folder,
   CloseHandle(writeEnd);
   std::string output;
   if (started) {
-    const bool ended = WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    // Taken while it runs too, so that a program that writes more than the pipe holds
+    // does not wait on it.
+    const DWORD start = GetTickCount();
+    bool ended = false;
+    for (;;) {
+      TakeWhatThePipeHolds(readEnd, &output);
+      if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) {
+        ended = true;
+        break;
+      }
+      if (GetTickCount() - start >= timeoutMs) break;
+    }
     if (!ended) TerminateProcess(process.hProcess, 1);
     WaitForSingleObject(process.hProcess, 5000);
-    char chunk[256];
-    DWORD available = 0, got = 0;
-    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available &&
-           ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got) {
-      output.append(chunk, got);
-    }
+    TakeWhatThePipeHolds(readEnd, &output);
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
     if (!ended) output += " (timed out)";
     CloseHandle(process.hThread);

@@ -8,7 +8,8 @@
 // Runs <commandLine> with <folder> as its current folder, waiting timeoutMs at most (then
 // ending it), and returns its standard output and error with trailing line ends cut,
 // " (timed out)" added when it had to be ended, or "not started" / "no pipe". Reads only
-// what the pipe holds once the program has ended (a few short lines), so that nothing
-// that inherited the pipe (Wine's debugger after a crash) can hold the test.
+// what the pipe holds, while the program runs and once it has ended, never waiting for
+// more, so that nothing that inherited the pipe (Wine's debugger after a crash) can hold
+// the test.
 std::string ProgramOutput(std::wstring commandLine, const std::wstring& folder,
                           DWORD timeoutMs);

@@ -40,6 +40,24 @@ HWND FindProcessWindow(DWORD pid, const std::function<bool(HWND)>& match) {
   return nullptr;
 }
 
+std::vector<HWND> ThreadWindows(DWORD threadId) {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      threadId,
+      [](HWND window, LPARAM context) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+HWND FindThreadWindow(DWORD threadId, const std::function<bool(HWND)>& match) {
+  for (HWND window : ThreadWindows(threadId))
+    if (match(window)) return window;
+  return nullptr;
+}
+
 StartedProgram StartProgram(const std::wstring& exe, const std::function<bool(HWND)>& match,
                             int timeoutMs, int pollMs) {
   StartedProgram program;

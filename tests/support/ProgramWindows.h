@@ -1,7 +1,9 @@
-// A program started by a test or benchmark and the windows of a process: starting a
-// program and waiting (bounded) for its window, with its process and thread held by
-// owning handles; the visible top-level windows of a process, window texts and
-// classes. Windows only; called from the one thread that drives.
+// A program started by a test or benchmark and the windows of a process or thread:
+// starting a program and waiting (bounded) for its window, with its process and thread
+// held by owning handles; the visible top-level windows of a process, the top-level
+// windows of a thread, window texts and classes. The test programs share one desktop: a
+// test looks only at its own windows, never at the desktop's first of a class or title.
+// Windows only; called from the one thread that drives.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +20,10 @@ std::wstring ClassOf(HWND window);
 // The visible top-level windows of a process, and the first that matches.
 std::vector<HWND> ProcessWindows(DWORD pid);
 HWND FindProcessWindow(DWORD pid, const std::function<bool(HWND)>& match);
+
+// The top-level windows of a thread, hidden ones too, and the first that matches.
+std::vector<HWND> ThreadWindows(DWORD threadId);
+HWND FindThreadWindow(DWORD threadId, const std::function<bool(HWND)>& match);
 
 // A started program. The process and thread handles close with the object (the
 // program keeps running); moving it hands them on.

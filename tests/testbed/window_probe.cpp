@@ -15,12 +15,16 @@
 
 namespace {
 
+// The title's first 255 UTF-16 units in UTF-8 (up to 765 bytes), sized by the conversion.
 std::string Title(HWND window) {
   if (!window) return "";
   wchar_t text[256] = {};
-  GetWindowTextW(window, text, 256);
-  char narrow[512] = {};
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+  const int length = GetWindowTextW(window, text, 256);
+  const int size =
+      length > 0 ? WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr) : 0;
+  if (size <= 0) return "";
+  std::string narrow(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, length, &narrow[0], size, nullptr, nullptr);
   return narrow;
 }
 

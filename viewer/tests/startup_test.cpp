@@ -71,7 +71,7 @@ HMODULE WINAPI NoDirect3D(LPCWSTR, HANDLE, DWORD) {
 
 // Runs RunViewer on a thread of its own (COM's apartment is per thread), optionally
 // after putting COM into the multithreaded apartment there and after a step of the
-// test's own on that thread.
+// test's own on that thread. The viewer's window is that thread's and goes with it.
 int RunViewerOnThread(bool multithreadedFirst, void (*first)() = nullptr) {
   int code = 0;
   std::thread thread([&] {
@@ -163,7 +163,6 @@ class Startup : public ::testing::Test {
   }
   void TearDown() override {
     g_ControlDialog.RemoveAllControls();
-    if (HWND window = FindWindowW(L"Direct3DWindowClass", nullptr)) DestroyWindow(window);
     ProvideMedia(false);
   }
   BoxRecorder m_boxes;
