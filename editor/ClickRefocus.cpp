@@ -24,16 +24,36 @@ void ClickRefocus::OnActivate(HWND window, UINT state) {
   Wait(window);
 }
 
+ClickRefocusStep ClickRefocus::NextStep(const ClickRefocusPoll& poll) {
+  if (poll.sinceClick > static_cast<long>(kGiveUpMs)) return ClickRefocusStep::kStop;
+  if (poll.foreground) return poll.captured ? ClickRefocusStep::kWait : ClickRefocusStep::kPost;
+  if (poll.active && poll.desktopInFront) return ClickRefocusStep::kTakeForeground;
+  return ClickRefocusStep::kStop;
+}
+
 bool ClickRefocus::OnTimer(HWND window, UINT_PTR id) {
   if (id != kTimerId) return false;
-  if (!m_waiting || GetForegroundWindow() != window ||
-      TicksFrom(m_clickTick, GetTickCount()) > static_cast<LONG>(kGiveUpMs)) {
+  if (!m_waiting) {
     Stop(window);
     return true;
   }
-  if (GetCapture()) return true;
-  KillTimer(window, kTimerId);
-  PostMessageW(window, kMessage, 0, 0);
+  const HWND foreground = GetForegroundWindow();
+  const ClickRefocusPoll poll = {foreground == window, GetActiveWindow() == window,
+                                 foreground && foreground == GetDesktopWindow(),
+                                 GetCapture() != nullptr, TicksFrom(m_clickTick, GetTickCount())};
+  switch (NextStep(poll)) {
+    case ClickRefocusStep::kStop: Stop(window); break;
+    case ClickRefocusStep::kWait: break;
+    case ClickRefocusStep::kTakeForeground:
+      // The activation drew the window inactive, as it was not in front then.
+      SetForegroundWindow(window);
+      SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
+      break;
+    case ClickRefocusStep::kPost:
+      KillTimer(window, kTimerId);
+      PostMessageW(window, kMessage, 0, 0);
+      break;
+  }
   return true;
 }
 

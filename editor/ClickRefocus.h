@@ -12,9 +12,31 @@
 // wins whatever the order. On Windows the focus only leaves the focused control and
 // comes back to it (its focus notifications, caret and selection drawing); the text,
 // the caret position and the selection stay.
+//
+// The same answer can also come while the click's activation is under way, when no
+// window is in front: it then gives the foreground to the desktop window itself, and the
+// window, active in its thread and told of no deactivation, is drawn inactive and gets
+// no keys. The wait gives the window the foreground back. On Windows the desktop window
+// never takes the foreground from an active window without deactivating it.
 #pragma once
 
 #include <windows.h>
+
+// What the window's state is at a poll of the wait after a click.
+struct ClickRefocusPoll {
+  bool foreground;      // the window is the foreground window
+  bool active;          // the window is its thread's active window
+  bool desktopInFront;  // the foreground window is the desktop window
+  bool captured;        // a window of the thread holds the mouse capture
+  long sinceClick;      // milliseconds since the click's activation
+};
+
+enum class ClickRefocusStep {
+  kStop,            // another window has come in front, or the wait has lasted too long
+  kWait,            // look again at the next poll
+  kTakeForeground,  // take the foreground back from the desktop window, then look again
+  kPost,            // post kMessage
+};
 
 class ClickRefocus {
  public:
@@ -33,10 +55,11 @@ class ClickRefocus {
   // WM_ACTIVATE: a click's activation starts the wait, any other activation or the
   // deactivation ends it.
   void OnActivate(HWND window, UINT state);
-  // WM_TIMER: true when the timer was this one's. Once no window of the thread holds
-  // the mouse capture (a button held down, a list dropped, a selection dragged: taking
-  // the focus from them would end them), it posts kMessage.
+  // WM_TIMER: true when the timer was this one's; does what NextStep says.
   bool OnTimer(HWND window, UINT_PTR id);
+  // Once no window of the thread holds the mouse capture (a button held down, a list
+  // dropped, a selection dragged: taking the focus from them would end them), kPost.
+  static ClickRefocusStep NextStep(const ClickRefocusPoll& poll);
   // kMessage: once the message is kMessageAgeMs old, the focused control (or the
   // window) takes the focus afresh, if the window is still the foreground window and
   // holds the focus. The wait goes on when a capture was taken meanwhile or the message

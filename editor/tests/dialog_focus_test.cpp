@@ -2,6 +2,8 @@
 // with the time of a message later than the click and at least 50 ms old, only once
 // the mouse capture is free, not after an activation by key, a deactivation or while
 // another window is in front; and the grid keeps what was typed, with its selection.
+// The wait's rule at each poll, as a table: the foreground taken back from the desktop
+// window alone.
 // Activations are sent to the dialog as WM_ACTIVATE. The program runs alone: the
 // dialog must be the foreground window of the desktop that Wine's test programs share.
 #include "dialog_support.h"
@@ -158,6 +160,30 @@ TEST_F(ClickFocusTest, AClickThatActivatedTheDialogGivesTheFocusedCellTheFocusAf
       EXPECT_EQ(3u, end);
     }
   });
+}
+
+struct PollCase {
+  const char* name;
+  ClickRefocusPoll poll;
+  ClickRefocusStep step;
+};
+
+TEST(ClickRefocusPoll, PostsOnceTheClickIsOverAndTakesTheForegroundBackOnlyFromTheDesktop) {
+  using Step = ClickRefocusStep;
+  const long late = static_cast<long>(ClickRefocus::kGiveUpMs) + 1;
+  const PollCase cases[] = {
+      {"in front, the capture free", {true, true, false, false, 20}, Step::kPost},
+      {"in front, the capture held", {true, true, false, true, 20}, Step::kWait},
+      {"in front, the capture held too long", {true, true, false, true, late}, Step::kStop},
+      {"active behind the desktop window", {false, true, true, false, 20}, Step::kTakeForeground},
+      {"  with the capture held", {false, true, true, true, 20}, Step::kTakeForeground},
+      {"  too long", {false, true, true, false, late}, Step::kStop},
+      {"active behind another window", {false, true, false, false, 20}, Step::kStop},
+      {"inactive behind the desktop window", {false, false, true, false, 20}, Step::kStop},
+  };
+  for (const PollCase& c : cases) {
+    EXPECT_EQ(static_cast<int>(c.step), static_cast<int>(ClickRefocus::NextStep(c.poll))) << c.name;
+  }
 }
 
 // A button held down or a list dropped holds the mouse capture: the focus is taken only
