@@ -8,19 +8,24 @@
 #                               with openbox running on it (its pid into own_wm); the
 #                               caller's DISPLAY kept. Status 1 without the server, 2
 #                               when openbox did not start within 30 s
-#   x_call <command...>         an X client on the display, 20 s at most, no input
+#   x_call <command...>         an X client on the display, 60 s at most (saying so on the
+#                               standard error when it runs out; at a load of 100 a
+#                               picture of the whole display took over 20 s), no input
 #   x_window <title>            the id of the first window whose title starts with it
 #   x_geometry <id>             "<map state> <width> <height> <x> <y>" (x, y on the display)
 #   x_not_iconic <id>           not iconic, as xprop reads WM_STATE (a window inside the
 #                               Wine desktop has none)
 #   x_click <x> <y>, x_move <x> <y>, x_key <keys>
-#   x_shot <id> <png>           a picture of the window as the display shows it
+#   x_shot <window> <png>       a picture of the window as the display shows it; <window>
+#                               is an id, or <id>:<w>x<h>+<dx>+<dy> for that part of it
+#                               (dx, dy from its top left)
 #   x_differing <png> <png>     the pixels in which two pictures differ, -1 when they
 #                               cannot be compared
-#   x_picture <id> <png>        a picture of the window once it is drawn (not mostly
+#   x_picture <window> <png>    a picture of the window once it is drawn (not mostly
 #                               black) and two pictures 300 ms apart agree (120 tries
-#                               at most)
-#   x_differs_within <seconds> <id> <png> <op> <count>
+#                               at most); the pixels in which the last two differed into
+#                               x_differ
+#   x_differs_within <seconds> <window> <png> <op> <count>
 #                               a picture of the window differs from <png> in <op>
 #                               <count> pixels within <seconds>; the count into x_differ
 #   x_programs_inside           both programs' windows shown (mapped) inside the Wine
@@ -35,13 +40,39 @@
 #                               top-level window that holds every Wine window)
 #   x_shows_active <id> <other> the window's title bar shows where the other window does
 #                               not cover it, drawn in the active caption's colour
-#   x_shows_inactive <id> <other>
-#                               drawn in the inactive caption's colour, or covered
+#   x_activation_left <id> <other>
+#                               the window shows that it is no longer active: its title
+#                               bar drawn in the inactive caption's colour where it shows;
+#                               where the other window covers all of it, the other's title
+#                               bar shows active
+#   x_viewer_is <width> <height> <x> <y>, x_viewer_is full <width> <height>
+#                               the viewer is viewable, not iconic, and neither is the
+#                               desktop; and it has that place and size, or it is larger
+#                               than that and fills the desktop's window, as the display
+#                               shows it
+#   x_click_editor <x> <y>      the viewer shown active first (its 3D view clicked when its
+#                               title bar does not show it so: the start can leave the
+#                               editor in front of it, active but drawn inactive), then the
+#                               editor clicked there; true once the viewer shows that it
+#                               is no longer active (x_activation_left, 60 s). A click that
+#                               the Wine desktop undid (docs/testing.md: the viewer's title
+#                               bar still active, the X focus on the editor's window) is
+#                               given once more, saying so, and counted in x_undone; status
+#                               3 when that one is undone too, 1 when the click had no
+#                               effect otherwise, 2 when an X call failed
 #   x_probe <build> <bed> <namespace>
 #                               the programs' windows as they see them: window_probe's
 #                               lines, run in the bed's Wine prefix and namespace
+#   x_where_keys_go             where the keys go, as lines for a failed check's report:
+#                               the window that has the X focus, named, and the programs'
+#                               own view (x_probe of the run of run_pid in build)
 
-x_call() { DISPLAY=$x_display timeout -k 5 20 "$@" </dev/null 2>/dev/null; }
+x_call() {
+  local status=0
+  DISPLAY=$x_display timeout -k 5 60 "$@" </dev/null 2>/dev/null || status=$?
+  [ "$status" != 124 ] && [ "$status" != 137 ] || echo "    no answer within 60 s: $*" >&2
+  return "$status"
+}
 
 x_start_with_openbox() {
   local saved=${DISPLAY-}
@@ -74,9 +105,14 @@ x_move() { x_call xdotool mousemove "$1" "$2"; }
 x_key() { x_call xdotool key "$1"; }
 
 x_shot() {
-  local state w h x y
-  read -r state w h x y < <(x_geometry "$1") &&
-    x_call import -window root -crop "${w}x$h+$x+$y" +repage "$2"
+  local state w h x y part
+  read -r state w h x y < <(x_geometry "${1%%:*}") || return 1
+  [[ $1 != *:* ]] || part=${1#*:}
+  if [ -n "${part:-}" ]; then
+    [[ $part =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=$((x + BASH_REMATCH[3])) y=$((y + BASH_REMATCH[4]))
+  fi
+  x_call import -window root -crop "${w}x$h+$x+$y" +repage "$2"
 }
 
 # ImageMagick may print the count as 1.2e+06.
@@ -88,10 +124,11 @@ x_differing() {
 x_picture() {
   local last=${2%.png}-last.png
   rm -f "$last"
+  x_differ=
   for _ in $(seq 120); do
     x_shot "$1" "$2" || return 1
-    if [ -f "$last" ] && [ "$(x_differing "$last" "$2")" = 0 ] &&
-       [ "$(x_call convert "$2" -format '%[fx:mean > 0.05]' info:)" = 1 ]; then
+    [ ! -f "$last" ] || x_differ=$(x_differing "$last" "$2")
+    if [ "$x_differ" = 0 ] && [ "$(x_call convert "$2" -format '%[fx:mean > 0.05]' info:)" = 1 ]; then
       rm -f "$last"
       return 0
     fi
@@ -208,15 +245,47 @@ _x_caption_blue() {
   [ "${BASH_REMATCH[3]}" -gt $((BASH_REMATCH[1] + 16384)) ]
 }
 x_shows_active() { _x_title_point "$1" "$2" && _x_caption_blue $x_point; }
-x_shows_inactive() {
+x_activation_left() {
   local status=0
   _x_title_point "$1" "$2" || status=$?
   case $status in
-    1) return 0 ;;  # covered
-    2) return 1 ;;
+    0) _x_caption_blue $x_point || status=$?
+       [ "$status" = 1 ] ;;
+    1) x_shows_active "$2" "$1" ;;
+    *) return 1 ;;
   esac
-  _x_caption_blue $x_point || status=$?
-  [ "$status" = 1 ]
+}
+
+x_viewer_is() {
+  local state w h x y dstate dw dh dx dy
+  read -r state w h x y < <(x_geometry "$x_viewer") &&
+    read -r dstate dw dh dx dy < <(x_geometry "$x_desktop") || return 1
+  [ "$state" = IsViewable ] && x_not_iconic "$x_viewer" && x_not_iconic "$x_desktop" || return 1
+  if [ "$1" = full ]; then
+    [ "$w" -gt "$2" ] && [ "$h" -gt "$3" ] && [ "$w $h $x $y" = "$dw $dh $dx $dy" ]
+  else
+    [ "$w $h $x $y" = "$*" ]
+  fi
+}
+
+x_undone=0
+x_click_editor() {
+  local focus x_point view
+  if ! x_shows_active "$x_viewer" "$x_editor"; then
+    x_view_point && view=$x_point && x_click $view || return 2
+    within 60 x_shows_active "$x_viewer" "$x_editor" ||
+      { echo "    clicked at $view, the viewer's title bar did not show it active"; return 1; }
+  fi
+  x_click "$1" "$2" || return 2
+  within 60 x_activation_left "$x_viewer" "$x_editor" && return 0
+  focus=$(x_call xdotool getwindowfocus -f) && focus=$(printf '0x%x' "$focus") || return 2
+  x_shows_active "$x_viewer" "$x_editor" && [ "$focus" = "$x_editor" ] || return 1
+  x_undone=$((x_undone + 1))
+  echo "    the click on the editor was undone (the viewer's title bar active, the X focus" \
+    "on the editor's window): clicked it again"
+  x_click "$1" "$2" || return 2
+  within 60 x_activation_left "$x_viewer" "$x_editor" ||
+    { echo "    the second click did not take the activation from the viewer either"; return 3; }
 }
 
 x_probe() {
@@ -224,4 +293,19 @@ x_probe() {
   out=$(ip netns exec "$3" env DISPLAY="$x_display" WINEPREFIX="$2/prefix" WINEDEBUG=-all \
     timeout -k 5 60 wine "$1/win/bin/window_probe.exe" </dev/null 2>/dev/null) || return 1
   tr -d '\r' <<<"$out"
+}
+
+x_where_keys_go() {
+  local focus name
+  focus=$(x_call xdotool getwindowfocus -f) && focus=$(printf '0x%x' "$focus") || focus=
+  case $focus in
+    "$x_viewer") name="the viewer's window" ;;
+    "$x_editor") name="the editor's window" ;;
+    "$x_desktop") name="the Wine desktop's window (keys then go to the window under the pointer)" ;;
+    "") name="(xdotool did not answer)" ;;
+    *) name="another window: $(x_call xwininfo -id "$focus" | sed -n 's/^xwininfo: //p')" ;;
+  esac
+  echo "    the X focus: $focus, $name"
+  x_probe "$build" "/tmp/tvb-netns-$run_pid" "tvb-pc-$run_pid" |
+    grep -E '^foreground|"(Tavro Viewer|Wyn - Tavro Profile Editor)' | sed 's/^/    /' || true
 }

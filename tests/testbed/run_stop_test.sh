@@ -14,7 +14,9 @@
 # PATH, which says why) must say so with the command's own message, list no processes as
 # if it hung, end non-zero and leave nothing either; a build that fails (a fake cmake)
 # must have its output shown and end with its status; and a Ctrl-C during the build must
-# end run.sh with 130 and no line of the build. Last, run.sh twice on a display of the
+# end run.sh with 130 and no line of the build. A viewer that ends at once with exit code
+# 3 (a fake) must have its line printed with that code while the editor still runs, and
+# run.sh end with 3 once the editor is closed. Last, run.sh twice on a display of the
 # caller's with a window manager, and once on a small one, worked with real clicks and
 # keys (X test input): the programs inside a Wine desktop that fits the display, the
 # viewer's first window wholly inside it, the viewer to full screen and back by Alt+Enter
@@ -24,7 +26,7 @@
 # Prints "N passed, N failed". Needs root and an existing build; run from scripts/test.sh,
 # which holds the build folder's lock and passes it on (TAVRO_BUILD_LOCKED).
 #   tests/testbed/run_stop_test.sh [build-dir [case...]]    (default: build, every case:
-#   close ctrl-c sigterm failed-start build own-display)
+#   close ctrl-c sigterm failed-start build exit-codes own-display)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -33,24 +35,18 @@ build=$(cd "${1:-$root/build}" && pwd)
 . "$root/scripts/netns.sh"
 . "$root/tests/testbed/checks.sh"
 . "$root/tests/testbed/display_input.sh"
+. "$root/tests/testbed/run_session.sh"
 work=$(mktemp -d /tmp/tavro-run-stop-test.XXXXXX)
-run_pid= watch_pid=
-# A run that did not stop is ended with its session, and its bed removed.
-end_run() {
+watch_pid=
+stop_watch() {
   if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; fi
   watch_pid=
-  [ -n "$run_pid" ] || return 0
-  pkill -9 -s "$run_pid" 2>/dev/null || true
-  wait "$run_pid" 2>/dev/null || true
-  netns_down_id "$run_pid" 2>/dev/null || true
-  run_pid=
 }
 own_xvfb= own_wm=  # the display with a window manager of own_display
-trap 'end_run; kill $own_wm $own_xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_watch; end_run; kill $own_wm $own_xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-bed() { echo "/tmp/tvb-netns-$1"; }
 in_bed() { ip netns exec "tvb-pc-$run_pid" "$@"; }
 display() { echo ":$(tr -dc 0-9 2>/dev/null <"$(bed "$run_pid")/display")"; }
 # Every X client call is bounded: one that never returns would hold the test for ever.
@@ -147,19 +143,9 @@ ended_with() {
 }
 
 # Every line of the log is run.sh's own (its display message goes on over two indented
-# lines) or the test bed's (a first preparation of its Wine template).
-only_own_lines() { ! grep -vE '^(run\.sh: |testbed: |        )' "$1"; }
-
-# start_run <log> [env assignments...]: run.sh in a session of its own, as a terminal
-# gives it; SIGINT back to its default, which a shell ignores in the commands it starts in
-# the background.
-start_run() {
-  local log=$1; shift
-  env -u DISPLAY --default-signal=INT TAVRO_BUILD="$build" \
-    TAVRO_BUILD_LOCKED="${TAVRO_BUILD_LOCKED:-}" "$@" setsid bash "$root/scripts/run.sh" \
-    </dev/null >"$log" 2>&1 &
-  run_pid=$!
-}
+# lines) or the test bed's (a first preparation of its Wine template, what it could not
+# read of the display).
+only_own_lines() { ! grep -vE '^(run\.sh: |testbed: |netns: |        )' "$1"; }
 
 # await_end <seconds> <id>: the status of the run once it has ended (or "timeout") into
 # the caller's $status; whatever it left in its session has a moment to go (its jobs'
@@ -319,6 +305,40 @@ FAKE
   done
 }
 
+# Each program's line as that program ends: the viewer replaced by a program that prints
+# a line to each stream and returns 3 at once (a fake wine first in PATH), the editor
+# closed once that line is there. run.sh ends with the viewer's code, the editor's being 0.
+exit_codes() {
+  local log=$work/exit-codes.log status=0 id
+  echo "== run.sh whose viewer ends at once with exit code 3"
+  mkdir -p "$work/exit-bin"
+  cat >"$work/exit-bin/wine" <<FAKE
+#!/usr/bin/env bash
+last=\${!#}
+[ "\${last##*/}" != TavroViewer.exe ] || set -- "\${@:1:\$#-1}" "\${last%/*}/job_probe.exe"
+exec "$(command -v wine)" "\$@"
+FAKE
+  chmod +x "$work/exit-bin/wine"
+  start_run "$log" PATH="$work/exit-bin:$PATH"
+  id=$run_pid
+  if within 300 grep -q "^run\.sh: the viewer ended" "$log"; then
+    check "the viewer's line, printed while the editor runs, has its exit code 3" \
+      line_while_editor_runs "run.sh: the viewer ended (exit code 3)" "$log"
+    in_bed env DISPLAY="$(display)" WINEPREFIX="$(bed)/prefix" WINEDEBUG=-all \
+      timeout -k 5 60 wine taskkill /im TavroProfileEditor.exe </dev/null >/dev/null 2>&1 || true
+  else
+    check "the viewer's line was printed" false
+  fi
+  await_end 120 "$id"
+  sed 's/^/  | /' "$log"
+  check "the editor's line, printed last, has its exit code 0" grep -qxF \
+    "run.sh: the editor ended (exit code 0); stopping the simulator and the test bed" "$log"
+  check "run.sh ended with the viewer's exit code 3 (status $status)" [ "$status" = 3 ]
+  nothing_left "$id"
+  run_pid=$id
+  end_run
+}
+
 # ---- run.sh on a display of the user's, with a window manager ----
 
 # The desktop is one of openbox's clients, its window as the display shows it has the
@@ -348,24 +368,13 @@ viewer_inside_desktop() {
   [ "$x" -ge "$dx" ] && [ "$y" -ge "$dy" ] && [ $((x + w)) -le $((dx + dw)) ] &&
     [ $((y + h)) -le $((dy + dh)) ]
 }
-# The viewer is viewable, not iconic, and neither is the desktop; and it has <width>
-# <height> <x> <y>, or ("full <width> <height>") it is larger than that and fills the
-# desktop's window, as the display shows it.
-viewer_is() {
-  local state w h x y dstate dw dh dx dy
-  read -r state w h x y < <(x_geometry "$x_viewer") &&
-    read -r dstate dw dh dx dy < <(x_geometry "$x_desktop") || return 1
-  [ "$state" = IsViewable ] && x_not_iconic "$x_viewer" && x_not_iconic "$x_desktop" || return 1
-  if [ "$1" = full ]; then
-    [ "$w" -gt "$2" ] && [ "$h" -gt "$3" ] && [ "$w $h $x $y" = "$dw $dh $dx $dy" ]
-  else
-    [ "$w $h $x $y" = "$*" ]
-  fi
-}
 # F1 hides the help lines (the picture changes) and F1 shows them again, each within 60 s.
 f1_toggles() {
   local shown=$work/shown.png changed
-  x_picture "$x_viewer" "$shown" && x_key F1 || return 1
+  x_picture "$x_viewer" "$shown" ||
+    { echo "    the viewer's picture did not settle (the last two differed in $x_differ pixels)"
+      return 1; }
+  x_key F1 || return 1
   x_differs_within 60 "$x_viewer" "$shown" -ge 500 || { echo "    F1 changed $x_differ pixels"; return 1; }
   changed=$x_differ
   x_key F1 || return 1
@@ -389,9 +398,10 @@ viewer_gone() {
   ! grep -qF '"Tavro Viewer"' <<<"$tree" &&
     [ -z "$(_testbed_program_pids "$(bed "$run_pid")/prefix" TavroViewer.exe)" ]
 }
-# run.sh has printed the viewer's line while the editor still runs.
-viewer_line_first() {
-  grep -qF "run.sh: the viewer ended (exit code 0)" "$1" &&
+# line_while_editor_runs <line> <log>: run.sh has printed that line while the editor still
+# runs.
+line_while_editor_runs() {
+  grep -qxF "$1" "$2" &&
     [ -n "$(_testbed_program_pids "$(bed "$run_pid")/prefix" TavroProfileEditor.exe)" ]
 }
 
@@ -408,10 +418,11 @@ own_screenshot() {
 step() { local before=$failed; check "$@"; [ "$failed" = "$before" ]; }
 
 # One run.sh on the display: both programs shown inside a Wine desktop that fits the
-# display, the viewer wholly inside it; a click into the editor, then, once the viewer's
-# title bar shows it inactive where it shows, on that title bar (on the viewer's 3D view
-# where the editor covers it, as on a small screen), after which the viewer's title bar
-# shows it active; Alt+Enter to full screen (filling the desktop, larger than its window,
+# display, the viewer wholly inside it; a click into the editor (given once more when the
+# Wine desktop undid it, as the README tells a user), then, once the viewer shows itself
+# inactive (its title bar where it shows, else the editor's), on that title bar (on the
+# viewer's 3D view where the editor covers it, as on a small screen), after which the
+# viewer's title bar shows it active; Alt+Enter to full screen (filling the desktop, larger than its window,
 # viewable, not iconic, and so still 2 s later), F1 there, Alt+Enter back; nothing that
 # takes the display's input over the editor; Escape ending the viewer, whose exit code
 # run.sh prints at once, then the editor (clicked, Escape), and run.sh ending with both
@@ -428,9 +439,8 @@ own_display_run() {
     step "  the viewer's window lies wholly inside the desktop" viewer_inside_desktop &&
     read -r state w h x y < <(x_geometry "$x_viewer") &&
     step "  a blank point of the editor shows" x_editor_point && editor_point=$x_point &&
-    x_click $editor_point &&
-    step "  clicked there ($editor_point), the viewer's title bar shows it inactive where it shows" \
-      within 60 x_shows_inactive "$x_viewer" "$x_editor" &&
+    step "  clicked there ($editor_point), the viewer shows itself inactive" \
+      x_click_editor $editor_point &&
     step "  a point of the viewer's title bar shows, or else one of its 3D view" \
       eval 'x_title_point || x_view_point' && viewer_point=$x_point &&
     x_click $viewer_point &&
@@ -440,13 +450,13 @@ own_display_run() {
     x_move $((x + w / 2)) $((y + h / 2)) &&
     x_key alt+Return &&
     step "Alt+Enter: the viewer fills the desktop, larger than its ${w}x$h window, viewable, not iconic" \
-      within 60 viewer_is full "$w" "$h" &&
+      within 60 x_viewer_is full "$w" "$h" &&
     sleep 2 &&
-    step "  and so it stays" viewer_is full "$w" "$h" &&
+    step "  and so it stays" x_viewer_is full "$w" "$h" &&
     step "  F1 there changes its picture, and F1 again brings it back" f1_toggles &&
     x_key alt+Return &&
     step "Alt+Enter again: the viewer is back at ${w}x$h at $x,$y" \
-      within 60 viewer_is "$w" "$h" "$x" "$y" &&
+      within 60 x_viewer_is "$w" "$h" "$x" "$y" &&
     x_move $editor_point &&
     step "  over the editor, the window under the pointer draws (no input-only window)" \
       under_pointer_draws &&
@@ -454,12 +464,13 @@ own_display_run() {
     x_key Escape &&
     step "Escape ends the viewer" within 60 viewer_gone &&
     step "  and run.sh prints its exit code before the editor is closed" \
-      within 60 viewer_line_first "$log" &&
+      within 60 line_while_editor_runs "run.sh: the viewer ended (exit code 0)" "$log" &&
     x_click $editor_point &&
     x_key Escape
   } || {
     [ "$failed" != "$before" ] || check "the X input on the display was given" false
     echo "    the viewer: $(x_geometry "$x_viewer"), the editor: $(x_geometry "$x_editor")"
+    x_where_keys_go
     kill -TERM "$run_pid"
     steps_held=
   }
@@ -512,7 +523,7 @@ own_display() {
 }
 
 cases=("${@:2}")
-[ ${#cases[@]} -gt 0 ] || cases=(close ctrl-c sigterm failed-start build own-display)
+[ ${#cases[@]} -gt 0 ] || cases=(close ctrl-c sigterm failed-start build exit-codes own-display)
 for case in "${cases[@]}"; do
   case $case in
     close) stop_once "closing both programs" 0 ;;
@@ -520,6 +531,7 @@ for case in "${cases[@]}"; do
     sigterm) stop_once SIGTERM 143 ;;
     failed-start) failed_start ;;
     build) build_stops ;;
+    exit-codes) exit_codes ;;
     own-display) own_display ;;
     *) echo "run_stop_test: no case $case" >&2; exit 2 ;;
   esac
