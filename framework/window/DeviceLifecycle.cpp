@@ -172,11 +172,10 @@ void ResizeWindow(HWND window, UINT width, UINT height, bool clampToMonitor) {
     // and downwards: it is placed as it ended up.
     RECT taken = {};
     GetWindowRect(window, &taken);
-    if (taken.right - taken.left != box.width || taken.bottom - taken.top != box.height) {
-      const FitBox placed = PlaceTakenWindow(ToFit(taken), work);
-      if (placed.x != taken.left || placed.y != taken.top) {
-        SetWindowPos(window, nullptr, placed.x, placed.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-      }
+    const FitBox placed =
+        PlaceTakenWindow(ToFit(frame), work, taken.right - taken.left, taken.bottom - taken.top);
+    if (placed.x != taken.left || placed.y != taken.top) {
+      SetWindowPos(window, nullptr, placed.x, placed.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     }
   } else {
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
