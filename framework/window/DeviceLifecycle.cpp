@@ -54,25 +54,64 @@ void DropFailedDevice() {
   g_DXState->m_deviceSettings = nullptr;
 }
 
-// The foreground window when it belongs to another thread than the window, else null.
-HWND OtherThreadsForeground(HWND window) {
-  HWND foreground = GetForegroundWindow();
-  if (!foreground || GetWindowThreadProcessId(foreground, nullptr) ==
-                         GetWindowThreadProcessId(window, nullptr)) {
+// Whether hiding the active window can activate this one: shown, enabled, not a child.
+bool CanBeActivated(HWND window) {
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED) &&
+         (style & (WS_POPUP | WS_CHILD)) != WS_CHILD;
+}
+
+// The window of another thread that hiding the window, the active one, activated, else
+// null: the foreground window, or while that reads null, the first window below in the
+// z-order that can be activated, as the system chooses it. Wine reads the foreground as
+// null until the thread of the window activated has taken the activation, which a thread
+// that had been deactivated does only when it next handles its messages.
+HWND ActivatedByHiding(HWND window) {
+  HWND activated = GetForegroundWindow();
+  for (HWND next = window; !activated && (next = GetWindow(next, GW_HWNDNEXT));) {
+    if (CanBeActivated(next)) activated = next;
+  }
+  if (!activated ||
+      GetWindowThreadProcessId(activated, nullptr) == GetWindowThreadProcessId(window, nullptr)) {
     return nullptr;
   }
-  return foreground;
+  return activated;
 }
 
 // Called on the full-screen window's thread once the window handed the activation has
-// handled every message sent to it before: data is the full-screen window.
-void CALLBACK PostRefocus(HWND, UINT, ULONG_PTR data, LRESULT) {
-  PostMessageW(reinterpret_cast<HWND>(data), WM_REFOCUS_FULL_SCREEN, 0, 0);
+// handled every message sent to it before: data is the full-screen window, whose wait for
+// that window (a timer named by it) ends. Also after the wait has run out: that thread's
+// own focus request, made late, is then overtaken.
+void CALLBACK PostRefocus(HWND handedTo, UINT, ULONG_PTR data, LRESULT) {
+  HWND window = reinterpret_cast<HWND>(data);
+  KillTimer(window, reinterpret_cast<UINT_PTR>(handedTo));
+  PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
+}
+
+// The wait for the window handed the activation has run out.
+void CALLBACK PostRefocusAtLimit(HWND window, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(window, timer);
+  PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
+}
+
+// Has the window shown in full screen take the focus afresh once handedTo, when there is
+// such a window, has handled what the switch sent it, or once the wait for it has run out
+// (a timer named by that window); otherwise at once.
+void ScheduleRefocus(HWND window, HWND handedTo) {
+  if (handedTo && SetTimer(window, reinterpret_cast<UINT_PTR>(handedTo), kRefocusWaitLimitMs,
+                           PostRefocusAtLimit)) {
+    if (SendMessageCallbackW(handedTo, WM_NULL, 0, 0, PostRefocus,
+                             reinterpret_cast<ULONG_PTR>(window))) {
+      return;
+    }
+    KillTimer(window, reinterpret_cast<UINT_PTR>(handedTo));
+  }
+  PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
 }
 
 // Restyles the window for the mode of the new settings, saving what windowed mode had.
-// Returns the window of another thread that hiding the window for full screen activated,
-// else null.
+// Returns the window of another thread that hiding the window for full screen activated
+// (the window was the foreground window before), else null.
 HWND StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target) {
   HWND window = g_DXState->m_hWnd;
   if (IsWindowed(&target)) {
@@ -99,8 +138,9 @@ HWND StyleWindowForMode(const DeviceSettings* old, const DeviceSettings& target)
       g_WindowedHeight = old->presentParams.BackBufferHeight;
     }
   }
+  const bool wasForeground = GetForegroundWindow() == window;
   ShowWindow(window, SW_HIDE);
-  HWND handedTo = OtherThreadsForeground(window);
+  HWND handedTo = wasForeground ? ActivatedByHiding(window) : nullptr;
   SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(kFullScreenStyle));
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
@@ -172,11 +212,10 @@ void ResizeWindow(HWND window, UINT width, UINT height, bool clampToMonitor) {
     // and downwards: it is placed as it ended up.
     RECT taken = {};
     GetWindowRect(window, &taken);
-    if (taken.right - taken.left != box.width || taken.bottom - taken.top != box.height) {
-      const FitBox placed = PlaceTakenWindow(ToFit(taken), work);
-      if (placed.x != taken.left || placed.y != taken.top) {
-        SetWindowPos(window, nullptr, placed.x, placed.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-      }
+    const FitBox placed =
+        PlaceTakenWindow(ToFit(frame), work, taken.right - taken.left, taken.bottom - taken.top);
+    if (placed.x != taken.left || placed.y != taken.top) {
+      SetWindowPos(window, nullptr, placed.x, placed.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     }
   } else {
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -292,10 +331,7 @@ HRESULT ApplyDeviceSettings(const DeviceSettings& settings, bool clampToMonitor)
   // Hiding the active window for full screen handed the activation to another window,
   // and it came back while the window was hidden: the window now shown takes the focus
   // afresh once the other window's thread has handled both (RefocusFullScreenWindow).
-  if (!windowed && !(handedTo && SendMessageCallbackW(handedTo, WM_NULL, 0, 0, PostRefocus,
-                                                      reinterpret_cast<ULONG_PTR>(window)))) {
-    PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
-  }
+  if (!windowed) ScheduleRefocus(window, handedTo);
   g_setThreadExecutionState(IsWindowedMode() ? ES_CONTINUOUS : ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
   return S_OK;
 }
@@ -389,8 +425,8 @@ void TakeFocusAfresh(HWND window) {
 
 void RefocusFullScreenWindow(HWND window) {
   if (IsWindowedMode()) return;
-  const DWORD age = GetTickCount() - static_cast<DWORD>(GetMessageTime());
-  if (age < kRefocusMessageAgeMs) Sleep(kRefocusMessageAgeMs - age);
+  const DWORD wait = RefocusWaitMs(static_cast<DWORD>(GetMessageTime()), GetTickCount());
+  if (wait) Sleep(wait);
   TakeFocusAfresh(window);
 }
 

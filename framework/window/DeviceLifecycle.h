@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "DXState.h"
+#include "RefocusTiming.h"
 
 // The first device: windowed, 640 x 480 as near as the adapters allow, the window
 // sized, placed in the work area and shown. A failure has been shown.
@@ -53,20 +54,17 @@ HMONITOR AdapterMonitor(const DeviceSettings& settings);
 // (RefocusFullScreenWindow).
 void TakeFocusAfresh(HWND window);
 
-// Posted to the window that ApplyDeviceSettings has shown in full screen, once the window
-// of another thread that the switch handed the activation to (hiding the active window
-// activates the next one) has handled what the switch sent it: that activation and its
-// end. The window procedure calls RefocusFullScreenWindow.
+// Posted to the window that ApplyDeviceSettings has shown in full screen. When hiding the
+// window for the switch handed the activation to a window of another thread (the window
+// was the foreground window before, and the next one was activated), it comes once that
+// window has handled what the switch sent it (that activation and its end), and, when
+// that has not happened within kRefocusWaitLimitMs, also then; otherwise at once. The
+// window procedure calls RefocusFullScreenWindow.
 constexpr UINT WM_REFOCUS_FULL_SCREEN = WM_APP + 1;
 
-// How old the message that calls RefocusFullScreenWindow is at least when the window takes
-// the focus: Wine's clock for message times runs in steps of up to 16 ms, so that the
-// time of a message just posted can lie ahead of the X server's clock.
-constexpr DWORD kRefocusMessageAgeMs = 50;
-
 // In full screen, the window takes the focus afresh (TakeFocusAfresh) with the time of the
-// message that called it, waiting first until that message is kRefocusMessageAgeMs old.
-// Nothing in windowed mode or while another window is in front.
+// message that called it, waiting first until that message is kRefocusMessageAgeMs old
+// (RefocusWaitMs). Nothing in windowed mode or while another window is in front.
 void RefocusFullScreenWindow(HWND window);
 
 // The end after a fatal failure: closes the window (which ends the message loop),

@@ -22,9 +22,11 @@ bool FitRectInside(const FitRect& inner, const FitRect& outer);
 // in it when r does not lie inside it, else at r's own corner.
 FitBox ClampWindowToWorkArea(const FitRect& frame, const FitRect& work);
 
-// Where a window goes that has taken another size than it was given (its own limits,
-// such as its minimum tracking size, overrule SetWindowPos): the taken rectangle as it
-// is when it lies inside the work area, else that size centred in the work area, with
-// its top left kept inside the area in each direction in which it is larger than the area
-// (so that its title bar can be reached).
-FitBox PlaceTakenWindow(const FitRect& taken, const FitRect& work);
+// Where the window goes once it has taken its size, which its own limits (such as its
+// minimum tracking size) may have made other than ClampWindowToWorkArea's, from the same
+// frame and work area and the width and height it took: where the frame was centred,
+// that size centred in the work area, its top left kept inside the area in each
+// direction in which it is larger than the area (so that its title bar can be reached);
+// where the frame kept its corner, that corner. At the size ClampWindowToWorkArea gave,
+// that is its box.
+FitBox PlaceTakenWindow(const FitRect& frame, const FitRect& work, long width, long height);

@@ -6,6 +6,7 @@
 // one, and the start-up device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -481,32 +482,56 @@ TEST(DeviceLifecycle, ClampedToTheMonitorTheWindowIsCentredKeptOrLeftMaximised) 
 }
 
 // The start-up size, 640 x 480, is below the window's minimum tracking size of 900 x 600
-// (its own WM_GETMINMAXINFO), so that the window grows from where it was centred.
-TEST(DeviceLifecycle, AWindowThatGrewToItsMinimumSizeIsPlacedAsItEndedUp) {
+// (its own WM_GETMINMAXINFO), so that the window grows to the right and downwards from
+// where it was centred; it is centred afresh at the size it took.
+TEST(DeviceLifecycle, AWindowThatGrewToItsMinimumSizeIsCentredAtTheSizeItTook) {
+  constexpr long kCentred = -10000;      // centred at the size the window took
+  constexpr long kFrameCorner = -20000;  // the corner of the frame anchored at the origin
   struct StartCase {
     const char* name;
     RECT work;
+    SIZE client;  // asked for
     POINT corner;
   } const cases[] = {
-      {"a 1024 x 768 desktop: centred, wholly inside", {0, 0, 1022, 743}, {61, 71}},
-      {"an 800 x 600 desktop, smaller than the window: at its top left", {0, 0, 798, 575},
+      {"a 1600 x 1000 screen's desktop", {0, 0, 1598, 975}, {640, 480}, {349, 187}},
+      {"a 1280 x 1024 desktop", {0, 0, 1280, 1024}, {640, 480}, {190, 212}},
+      {"a 1024 x 768 desktop", {0, 0, 1022, 743}, {640, 480}, {61, 71}},
+      {"an 800 x 600 desktop, smaller than the window: at its top left",
+       {0, 0, 798, 575},
+       {640, 480},
        {0, 0}},
+      {"grown in width only", {0, 0, 1280, 1024}, {640, 700}, {190, kCentred}},
+      {"grown in height only", {0, 0, 1280, 1024}, {1000, 480}, {kCentred, 212}},
+      {"a work area around the origin that holds the frame where it is: kept there",
+       {-100, -100, 1180, 924},
+       {640, 480},
+       {kFrameCorner, kFrameCorner}},
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeAdapter adapter = PrimaryCard();
     adapter.monitor = reinterpret_cast<HMONITOR>(0x1001);
     FakeBed bed({adapter});
-    FakeMonitors monitors({{adapter.monitor, {0, 0, c.work.right + 2, c.work.bottom + 25}, c.work}});
-    ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(640, 480), true));
+    FakeMonitors monitors({{adapter.monitor,
+                            {c.work.left, c.work.top, c.work.right + 2, c.work.bottom + 25},
+                            c.work}});
+    HWND window = bed.scope.Window();
+    ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(c.client.cx, c.client.cy), true));
+    RECT frame = {0, 0, c.client.cx, c.client.cy};
+    AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
+    const SIZE outer = OuterSize(window);
+    EXPECT_EQ(std::max(frame.right - frame.left, 900L), outer.cx);
+    EXPECT_EQ(std::max(frame.bottom - frame.top, 600L), outer.cy);
     RECT bounds = {};
-    GetWindowRect(bed.scope.Window(), &bounds);
-    EXPECT_EQ(900, bounds.right - bounds.left);
-    EXPECT_EQ(600, bounds.bottom - bounds.top);
-    EXPECT_EQ(c.corner.x, bounds.left);
-    EXPECT_EQ(c.corner.y, bounds.top);
-    const SIZE client = ClientSize(bed.scope.Window());
+    GetWindowRect(window, &bounds);
+    const auto expected = [](long corner, long centred, long frameCorner) {
+      return corner == kCentred ? centred : corner == kFrameCorner ? frameCorner : corner;
+    };
+    EXPECT_EQ(expected(c.corner.x, (c.work.right - outer.cx) / 2, frame.left), bounds.left);
+    EXPECT_EQ(expected(c.corner.y, (c.work.bottom - outer.cy) / 2, frame.top), bounds.top);
+    const SIZE client = ClientSize(window);
     EXPECT_EQ(static_cast<UINT>(client.cx), GetDeviceSettings().presentParams.BackBufferWidth);
+    EXPECT_EQ(static_cast<UINT>(client.cy), GetDeviceSettings().presentParams.BackBufferHeight);
   }
 }
 

@@ -31,6 +31,23 @@ bool ClassRegistered() {
   return GetClassInfoW(GetModuleHandleW(nullptr), kClass, &info) != 0;
 }
 
+// The windows of the class on this thread (the Wine test programs that run beside this
+// one make windows of that class on the same desktop).
+std::vector<HWND> ThreadWindowsOfTheClass() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (lstrcmpW(name, kClass) == 0)
+          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
 TEST(MainWindow, IsMadeHiddenOnceWithItsClassTitleAndStyle) {
   WindowDeviceScope scope(nullptr, false);
   ASSERT_EQ(S_OK, CreateMainWindow());
@@ -56,7 +73,7 @@ TEST(MainWindow, IsMadeHiddenOnceWithItsClassTitleAndStyle) {
 
   ASSERT_EQ(S_OK, CreateMainWindow());
   EXPECT_EQ(window, scope.Window()) << "no second window";
-  EXPECT_EQ(window, FindWindowW(kClass, nullptr));
+  EXPECT_EQ(std::vector<HWND>{window}, ThreadWindowsOfTheClass());
 }
 
 TEST(MainWindow, AClassLeftRegisteredIsAccepted) {

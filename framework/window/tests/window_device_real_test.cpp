@@ -1,8 +1,9 @@
 // The main window and the device lifecycle on Wine's real Direct3D 9 under Xvfb: the
-// start-up device shown, sized and placed; a drag re-creating the device once at its
-// end, maximise and restore at once; the minimum size; Escape, the close box and the
-// keys through a message loop; Alt+Enter to full screen (the desktop's size, the only
-// one Wine offers) and back; the device cursor made from the class's arrow.
+// start-up device shown, sized and centred in the work area at the size it took; a drag
+// re-creating the device once at its end, maximise and restore at once; the minimum
+// size; Escape, the close box and the keys through a message loop; Alt+Enter to full
+// screen (the desktop's size, the only one Wine offers) and back; the device cursor made
+// from the class's arrow.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +64,9 @@ TEST_F(RealDevice, TheStartupDeviceIsShownSizedAndPlacedInTheWorkArea) {
   RECT inside = {};
   IntersectRect(&inside, &bounds, &monitor.rcWork);
   EXPECT_TRUE(EqualRect(&inside, &bounds)) << "inside the work area";
+  const RECT& work = monitor.rcWork;
+  EXPECT_EQ(work.left + (work.right - work.left - 900) / 2, bounds.left) << "centred";
+  EXPECT_EQ(work.top + (work.bottom - work.top - 600) / 2, bounds.top) << "centred";
   EXPECT_EQ(2, callbacks.creates) << "640 x 480, then the window's client size";
   EXPECT_EQ(1, callbacks.destroys);
   EXPECT_TRUE(ShownBoxes().empty());

@@ -1,5 +1,6 @@
-// The window-fit and device-cursor rules, natively and under Wine: where the window
-// goes in a work area, and how a cursor's rows become the device cursor's pixels.
+// The window-fit, refocus-timing and device-cursor rules, natively and under Wine: where
+// the window goes in a work area, how long the full-screen refocus waits for its
+// message to age, and how a cursor's rows become the device cursor's pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "CursorImage.h"
+#include "RefocusTiming.h"
 #include "WindowFit.h"
 
 namespace {
@@ -53,26 +55,36 @@ TEST(WindowFit, ClampsAndCentresInTheWorkArea) {
 
 struct TakenCase {
   const char* name;
-  FitRect taken;  // where the window ended up, at the size it took
+  FitRect frame;  // as handed to ClampWindowToWorkArea
   FitRect work;
+  long width, height;  // the size the window took
   FitBox expected;
 };
 
-TEST(WindowFit, AWindowThatTookAnotherSizeIsPlacedAsItEndedUp) {
+TEST(WindowFit, AWindowIsPlacedAtTheSizeItTook) {
   const TakenCase cases[] = {
-      {"inside the area stays", {61, 71, 961, 671}, {0, 0, 1022, 743}, {61, 71, 900, 600}},
-      // The 640 x 480 client's frame centred in a 1024 x 768 desktop, grown to 900 x 600.
-      {"grown past the right edge is centred", {183, 112, 1083, 712}, {0, 0, 1022, 743},
-       {61, 71, 900, 600}},
-      {"centred in an area off the origin", {1400, 300, 2300, 900}, {1280, 40, 2302, 783},
+      // The 640 x 480 client's frame, centred, grown to its minimum of 900 x 600.
+      {"centred, grown in both: centred at that size (a 1600 x 1000 screen's desktop)",
+       {-4, -23, 644, 484}, {0, 0, 1598, 975}, 900, 600, {349, 187, 900, 600}},
+      {"centred, grown in both, in a 1024 x 768 desktop", {-8, -31, 648, 488}, {0, 0, 1022, 743},
+       900, 600, {61, 71, 900, 600}},
+      {"centred, grown in width only", {-8, -31, 648, 708}, {0, 0, 1280, 1024}, 900, 739,
+       {190, 142, 900, 739}},
+      {"centred, grown in height only", {-8, -31, 1008, 488}, {0, 0, 1280, 1024}, 1016, 600,
+       {132, 212, 1016, 600}},
+      {"centred at the size it was given: where ClampWindowToWorkArea put it",
+       {-8, -31, 648, 488}, {0, 0, 1280, 994}, 656, 519, {312, 237, 656, 519}},
+      {"centred in an area off the origin", {-8, -31, 648, 488}, {1280, 40, 2302, 783}, 900, 600,
        {1341, 111, 900, 600}},
-      {"larger than the area keeps its top left inside it", {-50, -12, 850, 588},
-       {0, 0, 798, 575}, {0, 0, 900, 600}},
-      {"larger only in width is centred in height", {-50, 100, 850, 700}, {0, 0, 798, 743},
-       {0, 71, 900, 600}},
+      {"larger than the area keeps its top left inside it", {-8, -31, 648, 488}, {0, 0, 798, 575},
+       900, 600, {0, 0, 900, 600}},
+      {"larger only in width is centred in height", {-8, -31, 648, 488}, {0, 0, 798, 743}, 900,
+       600, {0, 71, 900, 600}},
+      {"a frame inside the area keeps its corner, also grown past the area's edge",
+       {10, 10, 660, 500}, {0, 0, 800, 600}, 900, 600, {10, 10, 900, 600}},
   };
   for (const TakenCase& c : cases) {
-    const FitBox box = PlaceTakenWindow(c.taken, c.work);
+    const FitBox box = PlaceTakenWindow(c.frame, c.work, c.width, c.height);
     EXPECT_EQ(c.expected.x, box.x) << c.name;
     EXPECT_EQ(c.expected.y, box.y) << c.name;
     EXPECT_EQ(c.expected.width, box.width) << c.name;
@@ -87,6 +99,26 @@ TEST(WindowFit, InsideAllowsTouchingEdgesOnly) {
   EXPECT_FALSE(FitRectInside({0, -1, 50, 50}, work));
   EXPECT_FALSE(FitRectInside({0, 0, 101, 50}, work));
   EXPECT_FALSE(FitRectInside({0, 0, 50, 101}, work));
+}
+
+struct WaitCase {
+  const char* name;
+  uint32_t messageTime, now;
+  uint32_t wait;
+};
+
+TEST(RefocusTiming, TheRefocusWaitsUntilItsMessageIs50MsOld) {
+  const WaitCase cases[] = {
+      {"just posted", 1000, 1000, 50},
+      {"10 ms old", 1000, 1010, 40},
+      {"49 ms old", 1000, 1049, 1},
+      {"50 ms old", 1000, 1050, 0},
+      {"a minute old", 1000, 61000, 0},
+      {"ahead of the tick count: age 0", 1004, 1000, 50},
+      {"32 ms old across the wrap", 0xFFFFFFF0u, 0x10, 18},
+      {"ahead across the wrap: age 0", 0x4, 0xFFFFFFFCu, 50},
+  };
+  for (const WaitCase& c : cases) EXPECT_EQ(c.wait, RefocusWaitMs(c.messageTime, c.now)) << c.name;
 }
 
 constexpr uint32_t kBlack = 0x00000000, kWhite = 0x00FFFFFF;
