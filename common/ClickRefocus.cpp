@@ -1,6 +1,8 @@
 // ClickRefocus: the wait after a click's activation and the focus taken afresh.
 #include "ClickRefocus.h"
 
+#include "RefocusTiming.h"
+
 namespace {
 
 // Tick counts wrap after 49.7 days: compared and subtracted as signed differences.
@@ -65,9 +67,7 @@ void ClickRefocus::OnMessage(HWND window) {
     Wait(window);
     return;
   }
-  // A message time ahead of the tick count counts as age 0.
-  const LONG age = TicksFrom(posted, GetTickCount());
-  if (age < static_cast<LONG>(kMessageAgeMs)) Sleep(kMessageAgeMs - (age > 0 ? age : 0));
+  if (const DWORD wait = RefocusWaitMs(posted, GetTickCount())) Sleep(wait);
   HWND focus = FocusInside(window);
   if (GetForegroundWindow() != window || !focus) {
     Stop(window);

@@ -1,6 +1,7 @@
 // ClickRefocus: a window that a click activated takes the keyboard focus afresh once
 // the click is over, with the time of a message posted after the click. UI thread only;
-// the main dialog owns one and hands it its WM_ACTIVATE, WM_TIMER and kMessage.
+// the window's owner (the editor's main dialog, the viewer's main window) keeps one and
+// hands it the window's WM_ACTIVATE, WM_TIMER and kMessage.
 //
 // Why: Wine's X11 driver gives its X window the keyboard focus only inside SetFocus,
 // stamped with the time of the thread's last message, and the X server takes the
@@ -47,10 +48,6 @@ class ClickRefocus {
   // How often it looks, and for how long at most after the click.
   static constexpr UINT kPollMs = 20;
   static constexpr DWORD kGiveUpMs = 10000;
-  // How old the posted message is at least when the focus is taken: Wine's clock for
-  // message times runs in steps of up to 16 ms and can lie ahead of the X server's, which
-  // ignores a request stamped later than its own clock.
-  static constexpr DWORD kMessageAgeMs = 50;
 
   // WM_ACTIVATE: a click's activation starts the wait, any other activation or the
   // deactivation ends it.
@@ -60,7 +57,7 @@ class ClickRefocus {
   // Once no window of the thread holds the mouse capture (a button held down, a list
   // dropped, a selection dragged: taking the focus from them would end them), kPost.
   static ClickRefocusStep NextStep(const ClickRefocusPoll& poll);
-  // kMessage: once the message is kMessageAgeMs old, the focused control (or the
+  // kMessage: once the message is kRefocusMessageAgeMs old, the focused control (or the
   // window) takes the focus afresh, if the window is still the foreground window and
   // holds the focus. The wait goes on when a capture was taken meanwhile or the message
   // is stamped no later than the click.

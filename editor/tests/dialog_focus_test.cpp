@@ -9,6 +9,7 @@
 #include "dialog_support.h"
 
 #include "ClickRefocus.h"
+#include "RefocusTiming.h"
 #include "WynDlg.h"
 #include "resource.h"
 
@@ -145,7 +146,7 @@ TEST_F(ClickFocusTest, AClickThatActivatedTheDialogGivesTheFocusedCellTheFocusAf
         EXPECT_GT(static_cast<LONG>(taken.messageTime - click), 0)
             << "stamped with a time no later than the click's";
         EXPECT_GE(static_cast<LONG>(taken.tick - taken.messageTime),
-                  static_cast<LONG>(ClickRefocus::kMessageAgeMs))
+                  static_cast<LONG>(kRefocusMessageAgeMs))
             << "stamped with a message time too young for the X server's clock";
       }
       EXPECT_FALSE(dlg.m_clickRefocus.Waiting()) << "still waiting after a second";

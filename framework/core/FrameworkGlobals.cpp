@@ -15,6 +15,7 @@ UINT g_WindowedWidth = 0, g_WindowedHeight = 0;
 UINT g_FullScreenWidth = 0, g_FullScreenHeight = 0;
 bool g_InSizeMove = false;
 bool g_ClickActivated = false;
+ClickRefocus g_ClickRefocus;
 
 BYTE g_ShowHelp = 1;
 BYTE g_ShowDetails = 0;
@@ -32,6 +33,7 @@ void ResetFrameworkGlobals() {
   g_FullScreenWidth = g_FullScreenHeight = 0;
   g_InSizeMove = false;
   g_ClickActivated = false;
+  g_ClickRefocus = ClickRefocus();
   g_ShowHelp = 1;
   g_ShowDetails = 0;
   g_RuntimeLookups = {};

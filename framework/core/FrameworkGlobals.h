@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "ClickRefocus.h"
+
 struct DXState;
 struct DeviceCallbacks;
 class DXCamera;
@@ -50,6 +52,9 @@ extern bool g_InSizeMove;
 // True from a click's activation of the window (WM_ACTIVATE with WA_CLICKACTIVE) to the
 // press of that click, at which the window takes the focus afresh (the window procedure).
 extern bool g_ClickActivated;
+// The wait after a click's activation, after which the window takes the focus afresh once
+// more with a later stamp (the window procedure).
+extern ClickRefocus g_ClickRefocus;
 
 // ---- The viewer's values that the framework holds ----
 

@@ -178,7 +178,14 @@ LRESULT CALLBACK MainWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM l
       reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {kViewerMinimumWidth,
                                                                kViewerMinimumHeight};
       break;
-    case WM_ACTIVATE: g_ClickActivated = LOWORD(wParam) == WA_CLICKACTIVE; break;
+    case WM_ACTIVATE:
+      g_ClickActivated = LOWORD(wParam) == WA_CLICKACTIVE;
+      g_ClickRefocus.OnActivate(hWnd, LOWORD(wParam));
+      break;
+    case WM_TIMER:
+      if (g_ClickRefocus.OnTimer(hWnd, wParam)) return 0;
+      break;
+    case ClickRefocus::kMessage: g_ClickRefocus.OnMessage(hWnd); return 0;
     case WM_ACTIVATEAPP: OnActivateApp(wParam == TRUE); break;
     case WM_SETCURSOR:
       if (DeviceCursorShown()) {

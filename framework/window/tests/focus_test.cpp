@@ -1,11 +1,12 @@
 // Where the main window takes the keyboard focus afresh: at the press of the click that
-// activated it, once; and after a switch to full screen, with a message at least 50 ms
-// old, once the window of another thread that the switch handed the activation to has
-// handled it, or once the wait for it has run out (that thread holds its messages) and
-// again when it has, and at once when the window was not in front before the switch. Against the
-// fake devices, with a real window that is the foreground window: the test program runs alone
-// (RUN_SERIAL), since every program that shows a window takes the foreground of the desktop that
-// Wine's test programs share.
+// activated it, once, and once more when the click is over, with a later stamp; and after
+// a switch to full screen, with a message at least 50 ms old, once the window of another
+// thread that the switch handed the activation to has handled it, or once the wait for it
+// has run out (that thread holds its messages) and again when it has, and at once when
+// the window was not in front before the switch. Against the fake devices, with a real
+// window that is the foreground window: the test program runs alone (RUN_SERIAL), since
+// every program that shows a window takes the foreground of the desktop that Wine's test
+// programs share.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,6 +31,7 @@ namespace {
 class RefocusWatch {
  public:
   struct Refocus {
+    DWORD messageTime;
     LONG messageAge;
   };
   struct Message {
@@ -62,7 +64,8 @@ class RefocusWatch {
     if (code == HCBT_SETFOCUS) {
       HWND to = reinterpret_cast<HWND>(wParam), from = reinterpret_cast<HWND>(lParam);
       if (to == s_window && s_taken) {
-        s_refocuses.push_back({static_cast<LONG>(GetTickCount() - GetMessageTime())});
+        const DWORD time = static_cast<DWORD>(GetMessageTime());
+        s_refocuses.push_back({time, static_cast<LONG>(GetTickCount() - time)});
         if (!s_messages.empty()) s_messages.back().refocused = true;
       }
       s_taken = !to && from == s_window;
@@ -98,6 +101,13 @@ void MakeForeground(HWND window) {
   SetFocus(window);
 }
 
+// The window with a windowed device, in front and holding the focus.
+void ShowWindowedInFront(HWND window) {
+  ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
+  MakeForeground(window);
+  ASSERT_EQ(window, GetForegroundWindow());
+}
+
 // One step of a press case: a message to the window, and how often the window has taken
 // the focus afresh after it.
 struct Step {
@@ -116,9 +126,7 @@ void RunPressCase(const PressCase& c) {
   SCOPED_TRACE(c.name);
   FakeBed bed;
   HWND window = bed.scope.Window();
-  ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
-  MakeForeground(window);
-  ASSERT_EQ(window, GetForegroundWindow());
+  ASSERT_NO_FATAL_FAILURE(ShowWindowedInFront(window));
   RefocusWatch watch(window);
   for (size_t i = 0; i < c.steps.size(); ++i) {
     const Step& step = c.steps[i];
@@ -294,8 +302,7 @@ void ExpectRefocusedAtTheLastMessage(const RefocusWatch& watch, HWND window) {
 class SwitchBesideHeld : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
-    MakeForeground(Window());
+    ASSERT_NO_FATAL_FAILURE(ShowWindowedInFront(Window()));
     held = std::make_unique<HeldWindow>(Window());
     ASSERT_TRUE(held->Ready());
     watch = std::make_unique<RefocusWatch>(Window(), &held->HandledNull());
@@ -398,8 +405,7 @@ TEST_F(SwitchBesideHeld, AWindowNotInFrontBeforeTheSwitchRefocusesAtOnce) {
 TEST(Focus, TheFullScreenRefocusWaitsUntilItsMessageIsOldEnough) {
   FakeBed bed;
   HWND window = bed.scope.Window();
-  ASSERT_EQ(S_OK, ApplyDeviceSettings(WindowedSettings(1000, 700), false));
-  MakeForeground(window);
+  ASSERT_NO_FATAL_FAILURE(ShowWindowedInFront(window));
   ASSERT_EQ(S_OK, ToggleFullScreen());
   RefocusWatch watch(window);
   ASSERT_TRUE(PumpUntil([&] { return !watch.Messages().empty(); }, kRefocusWaitLimitMs + 15000));
@@ -408,6 +414,23 @@ TEST(Focus, TheFullScreenRefocusWaitsUntilItsMessageIsOldEnough) {
   PostMessageW(window, WM_REFOCUS_FULL_SCREEN, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return watch.Messages().size() == 2; }, 15000));
   ExpectRefocusedAtTheLastMessage(watch, window);
+}
+
+// Once the click that activated the window is over, the window takes the focus afresh
+// once more, stamped with the time of a message later than the click and 50 ms old.
+TEST(Focus, AClickThatActivatedTheWindowHasItTakeTheFocusAfreshOnceMoreWithALaterStamp) {
+  FakeBed bed;
+  HWND window = bed.scope.Window();
+  ASSERT_NO_FATAL_FAILURE(ShowWindowedInFront(window));
+  RefocusWatch watch(window);
+  const DWORD click = GetTickCount();
+  SendMessageW(window, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+  PumpUntil([] { return false; }, 1000);
+  ASSERT_EQ(1u, watch.Refocuses().size());
+  EXPECT_GT(static_cast<LONG>(watch.Refocuses()[0].messageTime - click), 0)
+      << "stamped no later than the click";
+  EXPECT_GE(watch.Refocuses()[0].messageAge, static_cast<LONG>(kRefocusMessageAgeMs));
+  EXPECT_EQ(window, GetFocus());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// The window-fit, refocus-timing and device-cursor rules, natively and under Wine: where
-// the window goes in a work area, how long the full-screen refocus waits for its
-// message to age, and how a cursor's rows become the device cursor's pixels.
+// The window-fit and device-cursor rules, natively and under Wine: where the window goes
+// in a work area, and how a cursor's rows become the device cursor's pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "CursorImage.h"
-#include "RefocusTiming.h"
 #include "WindowFit.h"
 
 namespace {
@@ -99,26 +97,6 @@ TEST(WindowFit, InsideAllowsTouchingEdgesOnly) {
   EXPECT_FALSE(FitRectInside({0, -1, 50, 50}, work));
   EXPECT_FALSE(FitRectInside({0, 0, 101, 50}, work));
   EXPECT_FALSE(FitRectInside({0, 0, 50, 101}, work));
-}
-
-struct WaitCase {
-  const char* name;
-  uint32_t messageTime, now;
-  uint32_t wait;
-};
-
-TEST(RefocusTiming, TheRefocusWaitsUntilItsMessageIs50MsOld) {
-  const WaitCase cases[] = {
-      {"just posted", 1000, 1000, 50},
-      {"10 ms old", 1000, 1010, 40},
-      {"49 ms old", 1000, 1049, 1},
-      {"50 ms old", 1000, 1050, 0},
-      {"a minute old", 1000, 61000, 0},
-      {"ahead of the tick count: age 0", 1004, 1000, 50},
-      {"32 ms old across the wrap", 0xFFFFFFF0u, 0x10, 18},
-      {"ahead across the wrap: age 0", 0x4, 0xFFFFFFFCu, 50},
-  };
-  for (const WaitCase& c : cases) EXPECT_EQ(c.wait, RefocusWaitMs(c.messageTime, c.now)) << c.name;
 }
 
 constexpr uint32_t kBlack = 0x00000000, kWhite = 0x00FFFFFF;

@@ -1,4 +1,4 @@
-// The full-screen refocus's wait for its message to age.
+// The wait for a refocus message to age.
 #include "RefocusTiming.h"
 
 uint32_t RefocusWaitMs(uint32_t messageTime, uint32_t now) {
