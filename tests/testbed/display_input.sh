@@ -50,10 +50,13 @@
 #                               desktop; and it has that place and size, or it is larger
 #                               than that and fills the desktop's window, as the display
 #                               shows it
-#   x_click_editor <x> <y>      the viewer shown active first (its 3D view clicked when its
-#                               title bar does not show it so: the start can leave the
-#                               editor in front of it, active but drawn inactive), then the
-#                               editor clicked there; true once the viewer shows that it
+#   x_show_viewer_active        the viewer's title bar shows it active; when it does not (the
+#                               start can leave the editor in front of it, active but drawn
+#                               inactive), its 3D view is clicked first. Status 1 when the
+#                               click had no effect, 2 when an X call failed
+#   x_click_editor <x> <y>      x_show_viewer_active first, then the editor clicked there,
+#                               status 1 when the viewer now covers the point (a caller
+#                               picks its point after x_show_viewer_active); true once the viewer shows that it
 #                               is no longer active (x_activation_left, 60 s). A click that
 #                               the Wine desktop undid (docs/testing.md: the viewer's title
 #                               bar still active, the X focus on the editor's window) is
@@ -269,13 +272,20 @@ x_viewer_is() {
 }
 
 x_undone=0
+x_show_viewer_active() {
+  local x_point view
+  x_shows_active "$x_viewer" "$x_editor" && return 0
+  x_view_point && view=$x_point && x_click $view || return 2
+  within 60 x_shows_active "$x_viewer" "$x_editor" ||
+    { echo "    clicked at $view, the viewer's title bar did not show it active"; return 1; }
+}
+
 x_click_editor() {
-  local focus x_point view
-  if ! x_shows_active "$x_viewer" "$x_editor"; then
-    x_view_point && view=$x_point && x_click $view || return 2
-    within 60 x_shows_active "$x_viewer" "$x_editor" ||
-      { echo "    clicked at $view, the viewer's title bar did not show it active"; return 1; }
-  fi
+  local focus state w h x y x_point
+  x_show_viewer_active || return
+  read -r state w h x y < <(x_geometry "$x_editor") || return 2
+  _x_visible_point "$x_editor" "$x_viewer" "$(($1 - x)),$(($2 - y))" ||
+    { [ $? = 1 ] || return 2; echo "    the viewer, shown active, covers the point"; return 1; }
   x_click "$1" "$2" || return 2
   within 60 x_activation_left "$x_viewer" "$x_editor" && return 0
   focus=$(x_call xdotool getwindowfocus -f) && focus=$(printf '0x%x' "$focus") || return 2

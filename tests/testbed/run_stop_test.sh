@@ -418,15 +418,17 @@ own_screenshot() {
 step() { local before=$failed; check "$@"; [ "$failed" = "$before" ]; }
 
 # One run.sh on the display: both programs shown inside a Wine desktop that fits the
-# display, the viewer wholly inside it; a click into the editor (given once more when the
-# Wine desktop undid it, as the README tells a user), then, once the viewer shows itself
-# inactive (its title bar where it shows, else the editor's), on that title bar (on the
-# viewer's 3D view where the editor covers it, as on a small screen), after which the
-# viewer's title bar shows it active; Alt+Enter to full screen (filling the desktop, larger than its window,
-# viewable, not iconic, and so still 2 s later), F1 there, Alt+Enter back; nothing that
-# takes the display's input over the editor; Escape ending the viewer, whose exit code
-# run.sh prints at once, then the editor (clicked, Escape), and run.sh ending with both
-# exit codes 0. A step that fails ends the run there.
+# display, the viewer wholly inside it and shown active (its 3D view clicked when the
+# start left the editor in front); a click into the editor where the viewer leaves it
+# bare (given once more when the Wine desktop undid it, as the README tells a user),
+# then, once the viewer shows itself inactive (its title bar where it shows, else the
+# editor's), on that title bar (on the viewer's 3D view where the editor covers it, as on
+# a small screen), after which the viewer's title bar shows it active; Alt+Enter to full
+# screen (filling the desktop, larger than its window, viewable, not iconic, and so still
+# 2 s later), F1 there, Alt+Enter back; nothing that takes the display's input over the
+# editor; Escape ending the viewer, whose exit code run.sh prints at once, then the
+# editor (clicked, Escape), and run.sh ending with both exit codes 0. A step that fails
+# ends the run there.
 own_display_run() {
   local round=$1 log=$work/own-display-$1.log status=0 id x_desktop x_editor x_viewer x_point
   local state w h x y editor_point viewer_point before=$failed steps_held=1
@@ -438,6 +440,7 @@ own_display_run() {
     step "  which openbox manages and which fits the display with its frame" desktop_fits &&
     step "  the viewer's window lies wholly inside the desktop" viewer_inside_desktop &&
     read -r state w h x y < <(x_geometry "$x_viewer") &&
+    step "  the viewer's title bar shows it active" x_show_viewer_active &&
     step "  a blank point of the editor shows" x_editor_point && editor_point=$x_point &&
     step "  clicked there ($editor_point), the viewer shows itself inactive" \
       x_click_editor $editor_point &&
