@@ -188,6 +188,12 @@ stop_once() {
     return
   fi
   check "the run's Wine steps and programs are in sessions of their own" outside_session "$id" "$sessions"
+  if [ "$expected" = 0 ]; then
+    local x_display x_desktop x_editor x_viewer
+    x_display=$(display)
+    check "the viewer's first window is centred in the Wine desktop within 2 px" \
+      eval 'within 60 x_programs_inside && viewer_centred'
+  fi
   # For the signals, the editor stands still first (SIGSTOP), as a program that is slow to
   # leave on a busy machine: the teardown then has to end it with SIGKILL.
   if [ "$expected" != 0 ]; then
@@ -368,6 +374,16 @@ viewer_inside_desktop() {
   [ "$x" -ge "$dx" ] && [ "$y" -ge "$dy" ] && [ $((x + w)) -le $((dx + dw)) ] &&
     [ $((y + h)) -le $((dy + dh)) ]
 }
+# The viewer's first window is centred in the desktop's (no taskbar: the work area is
+# the whole desktop), within 2 px.
+viewer_centred() {
+  local state w h x y dstate dw dh dx dy cx cy
+  read -r state w h x y < <(x_geometry "$x_viewer") &&
+    read -r dstate dw dh dx dy < <(x_geometry "$x_desktop") || return 1
+  cx=$((x - dx - (dw - w) / 2)) cy=$((y - dy - (dh - h) / 2))
+  echo "    the viewer: ${w}x$h at $((x - dx)),$((y - dy)) in the ${dw}x$dh desktop,"     "centred at $(((dw - w) / 2)),$(((dh - h) / 2))"
+  [ "${cx#-}" -le 2 ] && [ "${cy#-}" -le 2 ]
+}
 # F1 hides the help lines (the picture changes) and F1 shows them again, each within 60 s.
 f1_toggles() {
   local shown=$work/shown.png changed
@@ -439,6 +455,7 @@ own_display_run() {
     step "both programs are shown inside a Wine desktop" within 300 x_programs_inside &&
     step "  which openbox manages and which fits the display with its frame" desktop_fits &&
     step "  the viewer's window lies wholly inside the desktop" viewer_inside_desktop &&
+    step "  and is centred in it within 2 px" viewer_centred &&
     read -r state w h x y < <(x_geometry "$x_viewer") &&
     step "  the viewer's title bar shows it active" x_show_viewer_active &&
     step "  a blank point of the editor shows" x_editor_point && editor_point=$x_point &&
