@@ -55,6 +55,8 @@ if [ -x "$root/scripts/netns-test.sh" ]; then
   testbed_phase "$root/scripts/netns-test.sh" || status=1
 fi
 
+testbed_phase bash "$root/tests/testbed/click_editor_test.sh" || status=1
+
 echo "== the main job's stops (run.sh)"
 testbed_phase env TAVRO_BUILD_LOCKED="$build" bash "$root/tests/testbed/run_stop_test.sh" "$build" ||
   status=1
