@@ -54,10 +54,11 @@
 #                               start can leave the editor in front of it, active but drawn
 #                               inactive), its 3D view is clicked first. Status 1 when the
 #                               click had no effect, 2 when an X call failed
-#   x_click_editor <x> <y>      x_show_viewer_active first, then the editor clicked there,
-#                               status 1 when the viewer now covers the point (a caller
-#                               picks its point after x_show_viewer_active); true once the viewer shows that it
-#                               is no longer active (x_activation_left, 60 s). A click that
+#   x_click_editor <x> <y>      x_show_viewer_active first, then the editor clicked there
+#                               (status 1 when the viewer now covers the point: a caller
+#                               picks its point after x_show_viewer_active); true once the
+#                               viewer shows that it is no longer active
+#                               (x_activation_left, 60 s). A click that
 #                               the Wine desktop undid (docs/testing.md: the viewer's title
 #                               bar still active, the X focus on the editor's window) is
 #                               given once more, saying so, and counted in x_undone; status
