@@ -88,11 +88,15 @@ click_viewer() {
 # inactive while it is active, when both programs activated themselves at once at the
 # start.) Status 3: the click on the editor was undone twice.
 activate_viewer() {
-  local status=0
-  x_click_editor $editor_point || status=$?
-  [ "$status" != 1 ] || echo "    the viewer did not show itself inactive"
-  [ "$status" = 0 ] || return "$status"
+  click_editor $editor_point || return
   click_viewer "$1" "$2"
+}
+# x_click_editor at <x> <y>, saying so when the viewer did not show itself inactive.
+click_editor() {
+  local status=0
+  x_click_editor "$1" "$2" || status=$?
+  [ "$status" != 1 ] || echo "    the viewer did not show itself inactive"
+  return "$status"
 }
 
 click_then_key() {
@@ -108,11 +112,9 @@ click_then_key() {
 # row; once the editor's title bar shows it active, Tab moves the focus to the X cell,
 # selecting its text.
 editor_keys() {
-  local picture=$work/cell.png status=0
+  local picture=$work/cell.png
   click_viewer $view_point || return
-  x_click_editor $time_point || status=$?
-  [ "$status" != 1 ] || echo "    the viewer did not show itself inactive"
-  [ "$status" = 0 ] || return "$status"
+  click_editor $time_point || return
   within 60 x_shows_active "$x_editor" "$x_viewer" ||
     { echo "    the editor's title bar did not show it active"; return 1; }
   x_picture "$x_editor:$x_cell" "$picture" && x_key Tab || return 2

@@ -19,6 +19,7 @@
 #include "GlobalTimer.h"
 #include "MainWindow.h"
 #include "PlatformSeams.h"
+#include "ProgramWindows.h"
 #include "RuntimeFunctions.h"
 #include "WindowDeviceScope.h"
 
@@ -35,16 +36,8 @@ bool ClassRegistered() {
 // one make windows of that class on the same desktop).
 std::vector<HWND> ThreadWindowsOfTheClass() {
   std::vector<HWND> windows;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) {
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (lstrcmpW(name, kClass) == 0)
-          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : ThreadWindows(GetCurrentThreadId()))
+    if (ClassOf(window) == kClass) windows.push_back(window);
   return windows;
 }
 

@@ -11,7 +11,7 @@ if(WIN32)
                          ${_window_tests}/full_screen_test.cpp
                          ${_window_tests}/main_window_test.cpp
                          ${_window_tests}/device_cursor_test.cpp
-                 LIBS tavro_framework_window_test_support)
+                 LIBS tavro_framework_window_test_support tavro_program_windows)
   # Where the main window takes the keyboard focus. Alone: every Wine test program that
   # shows a window takes the foreground of the one desktop that they share.
   tavro_add_test(NAME window_focus_test SOURCES ${_window_tests}/focus_test.cpp
